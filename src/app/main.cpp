@@ -1,0 +1,48 @@
+#include "app/startup.h"
+#include "search/searchengine.h"
+#include "search/sourcetable.h"
+#include "ui/dialogprompts.h"
+#include "ui/searchwindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Melvane"));
+    QApplication::setOrganizationName(QStringLiteral("Melvane"));
+    QApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Melvane finds the lyrics of a song."));
+    const QCommandLineOption homeOption(
+        QStringLiteral("home"),
+        QStringLiteral("Keep settings, cache files and melvane.conf in <dir>."),
+        QStringLiteral("dir"));
+    parser.addOption(homeOption);
+    parser.process(app);
+
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(parser.value(homeOption));
+    if (folder.path().isEmpty()) {
+        std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
+                     qPrintable(QDir::toNativeSeparators(parser.value(homeOption))));
+        return 2;
+    }
+
+    melvane::DialogPrompts prompts;
+    melvane::SearchEngine engine(melvane::SourceTable(melvane::loadDeploymentConfig(folder)),
+                                 folder, prompts);
+    // Without stored settings the lyrics window comes up with every search.
+    engine.options().popupOnSearch = true;
+    engine.options().sortByRelevancy = true;
+
+    melvane::SearchWindow searchWindow(engine);
+    searchWindow.show();
+    searchWindow.Timer1->start();
+    return QApplication::exec();
+}

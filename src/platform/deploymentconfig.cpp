@@ -1,0 +1,194 @@
+#include "deploymentconfig.h"
+
+#include <QFile>
+
+namespace melvane {
+
+namespace {
+
+struct DefaultSource {
+    const char *host;
+    const char *label;
+};
+
+constexpr std::array<DefaultSource, kSourceCount> kDefaultSources = {{
+    {"lyricvault.invalid", "LyricVault"},
+    {"songtexts.invalid", "SongTexts"},
+    {"versefinder.invalid", "VerseFinder"},
+    {"lyricindex.invalid", "LyricIndex"},
+    {"wordsheets.invalid", "WordSheets"},
+}};
+
+HostPort mustParse(const char *text)
+{
+    return *HostPort::parse(QString::fromLatin1(text));
+}
+
+} // namespace
+
+std::optional<HostPort> HostPort::parse(QStringView text)
+{
+    const QStringView written = text.trimmed();
+    if (written.isEmpty())
+        return std::nullopt;
+
+    HostPort result;
+    result.text = written.toString();
+    QStringView portText;
+    if (written.startsWith(u'[')) {
+        const qsizetype close = written.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        result.host = written.mid(1, close - 1).toString();
+        const QStringView rest = written.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return std::nullopt;
+            portText = rest.mid(1);
+        }
+    } else {
+        const qsizetype colon = written.indexOf(u':');
+        if (colon >= 0) {
+            if (written.indexOf(u':', colon + 1) >= 0)
+                return std::nullopt;
+            portText = written.mid(colon + 1);
+            result.host = written.left(colon).toString();
+        } else {
+            result.host = written.toString();
+        }
+    }
+    if (result.host.isEmpty())
+        return std::nullopt;
+    for (const QChar c : std::as_const(result.host)) {
+        if (c.unicode() <= 32 || c == u'/' || c == u'?' || c == u'#' || c == u'@')
+            return std::nullopt;
+    }
+    if (!portText.isNull()) {
+        bool ok = false;
+        const uint port = portText.toUInt(&ok);
+        if (!ok || port == 0 || port > 65535)
+            return std::nullopt;
+        result.port = static_cast<quint16>(port);
+    }
+    return result;
+}
+
+DeploymentConfig DeploymentConfig::defaults()
+{
+    DeploymentConfig config;
+    for (int i = 0; i < kSourceCount; ++i) {
+        config.sources[i].address = mustParse(kDefaultSources[i].host);
+        config.sources[i].label = QString::fromLatin1(kDefaultSources[i].label);
+    }
+    config.webSearch = mustParse("www.google.com");
+    config.store = mustParse("musicstore.invalid");
+    config.homepage = QStringLiteral("http://melvane.invalid/");
+    config.email = QStringLiteral("support@melvane.invalid");
+    config.notice = QStringLiteral("Melvane is yours to keep and share.");
+    return config;
+}
+
+DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *problems)
+{
+    DeploymentConfig config = defaults();
+    auto complain = [problems](int lineNumber, const QString &what) {
+        if (problems)
+            problems->append(QStringLiteral("line %1: %2").arg(lineNumber).arg(what));
+    };
+
+    QString section;
+    int lineNumber = 0;
+    for (QStringView line : ini.split(u'\n')) {
+        ++lineNumber;
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            if (!line.endsWith(u']')) {
+                complain(lineNumber, QStringLiteral("unclosed section name"));
+                section.clear();
+                continue;
+            }
+            section = line.mid(1, line.size() - 2).trimmed().toString().toLower();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) {
+            complain(lineNumber, QStringLiteral("expected key=value"));
+            continue;
+        }
+        const QString key = line.left(equals).trimmed().toString().toLower();
+        const QStringView value = line.mid(equals + 1).trimmed();
+
+        auto setHost = [&](HostPort &target) {
+            if (auto parsed = HostPort::parse(value))
+                target = *parsed;
+            else
+                complain(lineNumber, QStringLiteral("not a host[:port]: %1").arg(value));
+        };
+        auto setText = [&](QString &target) {
+            if (value.isEmpty())
+                complain(lineNumber, QStringLiteral("empty value for %1").arg(key));
+            else
+                target = value.toString();
+        };
+
+        bool known = true;
+        if (section.size() == 7 && section.startsWith(QLatin1String("source")) &&
+            section[6] >= u'0' && section[6] < QChar(u'0' + kSourceCount)) {
+            SourceSite &site = config.sources[section[6].unicode() - u'0'];
+            if (key == QLatin1String("host"))
+                setHost(site.address);
+            else if (key == QLatin1String("label"))
+                setText(site.label);
+            else
+                known = false;
+        } else if (section == QLatin1String("web")) {
+            if (key == QLatin1String("search"))
+                setHost(config.webSearch);
+            else if (key == QLatin1String("store"))
+                setHost(config.store);
+            else
+                known = false;
+        } else if (section == QLatin1String("about")) {
+            if (key == QLatin1String("homepage"))
+                setText(config.homepage);
+            else if (key == QLatin1String("email"))
+                setText(config.email);
+            else if (key == QLatin1String("notice"))
+                setText(config.notice);
+            else
+                known = false;
+        } else {
+            known = false;
+        }
+        if (!known)
+            complain(lineNumber, QStringLiteral("unknown key [%1] %2").arg(section, key));
+    }
+
+    // Rows are told apart by their label, so two sources may not share one.
+    for (int i = 1; i < kSourceCount; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (config.sources[i].label != config.sources[j].label)
+                continue;
+            if (problems)
+                problems->append(QStringLiteral("sources %1 and %2 share the label \"%3\"")
+                                     .arg(j)
+                                     .arg(i)
+                                     .arg(config.sources[i].label));
+            config.sources[i].label = QStringLiteral("%1 (%2)").arg(config.sources[i].label).arg(i);
+            break;
+        }
+    }
+    return config;
+}
+
+DeploymentConfig DeploymentConfig::load(const QString &path, QList<QString> *problems)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return defaults();
+    return parse(QString::fromUtf8(file.readAll()), problems);
+}
+
+} // namespace melvane

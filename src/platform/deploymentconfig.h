@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace melvane {
+
+// A site address as written in melvane.conf: "host" or "host:port" ("[v6addr]:port" too).
+struct HostPort {
+    QString host;
+    quint16 port = 80;
+    QString text; // as written; the "Host:" header and listing addresses carry it unchanged
+
+    static std::optional<HostPort> parse(QStringView text);
+};
+
+struct SourceSite {
+    HostPort address;
+    QString label; // caption of the source's box and text of its rows' "Engine" column
+};
+
+inline constexpr int kSourceCount = 5;
+
+// What a deployment names: the lyrics sites, the web search and store hosts and the About
+// window's addresses. Read from melvane.conf in the program's folder; every key is optional.
+struct DeploymentConfig {
+    std::array<SourceSite, kSourceCount> sources;
+    HostPort webSearch;
+    HostPort store;
+    QString homepage;
+    QString email;
+    QString notice;
+
+    // Compiled-in values. The lyrics sites are under the reserved ".invalid" domain, so nothing
+    // is sent to anyone's server until a deployment names its sites.
+    static DeploymentConfig defaults();
+
+    // Reads INI text over the defaults. Every line that cannot be used is kept in problems,
+    // with its line number, and leaves its key at the value it had.
+    static DeploymentConfig parse(QStringView ini, QList<QString> *problems = nullptr);
+
+    // A missing file gives the defaults.
+    static DeploymentConfig load(const QString &path, QList<QString> *problems = nullptr);
+};
+
+} // namespace melvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace melvane {
+
+// The application title every message box carries.
+inline constexpr auto kAppTitle = "Melvane";
+
+enum class PromptIcon { Information, Exclamation, Critical, Question };
+
+// Every message box and dialog the program shows goes through this interface, so that the
+// windows can be driven by tests with scripted answers.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box with one OK button, the given icon and the title "Melvane".
+    virtual void message(const QString &text, PromptIcon icon) = 0;
+};
+
+} // namespace melvane

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/programfolder.h"
+#include "search/optionflags.h"
+#include "search/searchstate.h"
+#include "search/sourcetable.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+class QTimer;
+
+namespace melvane {
+
+class Prompts;
+class RandomSource;
+class SearchView;
+
+// Timer intervals of a search. Production keeps these; tests shorten them.
+struct EngineTimings {
+    int startMs = 20;      // start1: from arming to opening the connection
+    int timeoutMs = 15000; // timeout1: inactivity limit of one source
+};
+
+// The most a source may send; a longer reply is given up like a failed read.
+inline constexpr qsizetype kMaxReplyBytes = 16 * 1024 * 1024;
+
+// Where a source of the current search stands.
+enum class SourcePhase {
+    Idle,        // not part of the current search
+    Armed,       // start and timeout timers running
+    Open,        // connection opened by this search, reply being gathered
+    ClosedEmpty, // closed without data; the timeout will count it
+    Processed,   // reply handed on and counted
+    GivenUp,     // time-out, connection error or unreadable data
+    Dropped,     // closed after the search was stopped, or abandoned during processing
+};
+
+// Opens a source's connection; one per slot, created the first time its start timer fires.
+class Connecter final {
+public:
+    Connecter(QTcpSocket &socket, QString &host);
+    void connects(const HostPort &address);
+
+private:
+    QTcpSocket &m_socket;
+    QString &m_host;
+};
+
+// The search engine: owns the search state and, per source, its connection (Winsock1), start
+// timer (start1) and timeout timer (timeout1). Everything runs on the GUI thread.
+class SearchEngine final : public QObject {
+    Q_OBJECT
+public:
+    SearchEngine(SourceTable table, ProgramFolder folder, Prompts &prompts,
+                 QObject *parent = nullptr);
+    ~SearchEngine() override;
+
+    void setView(SearchView *view) { m_view = view; }
+    void setTimings(const EngineTimings &timings);
+    void setRandomSource(RandomSource *random);
+
+    // Runs on a collected reply when its source closes; returns whether the source counts as
+    // finished (false only when the search was abandoned meanwhile).
+    using ReplyProcessor = std::function<bool(int index)>;
+    void setReplyProcessor(ReplyProcessor processor) { m_processReply = std::move(processor); }
+
+    // A cache hit hands the search to the loader, which lists the stored results and completes
+    // it. The saver runs on every tick that finds the search complete.
+    void setCacheLoader(std::function<void()> loader) { m_loadCache = std::move(loader); }
+    void setCacheSaver(std::function<void()> saver) { m_saveCache = std::move(saver); }
+
+    const SearchState &state() const { return m_state; }
+    SearchState &state() { return m_state; }
+    const SourceTable &sourceTable() const { return m_table; }
+    const ProgramFolder &folder() const { return m_folder; }
+    OptionFlags &options() { return m_options; }
+    const OptionFlags &options() const { return m_options; }
+
+    bool autogetOn() const { return m_autogetOn; }
+    void setAutogetOn(bool on) { m_autogetOn = on; }
+
+    void startSearch();
+    void stopSearch();
+    void completionStep();
+
+    // Completes the search as its last step does: "Done", idle, button ready.
+    void finishSearch();
+
+    QString cacheFilePath() const;
+
+    SourcePhase phase(int index) const { return m_channels.at(index).phase; }
+    bool startTimerActive(int index) const;
+    bool timeoutTimerActive(int index) const;
+
+private:
+    struct Channel {
+        QTcpSocket *Winsock1 = nullptr;
+        QTimer *start1 = nullptr;
+        QTimer *timeout1 = nullptr;
+        std::unique_ptr<Connecter> connecter;
+        SourcePhase phase = SourcePhase::Idle;
+    };
+
+    bool namesPass(const QString &artist, const QString &song);
+    void runWindowSteps();
+    void giveUp(int index);
+    void appendReply(int index);
+
+    void onStartTick(int index);
+    void onConnected(int index);
+    void onDataArrival(int index);
+    void onSocketError(int index, QAbstractSocket::SocketError error);
+    void onTimeoutTick(int index);
+    void onSourceClosed(int index);
+
+    SourceTable m_table;
+    ProgramFolder m_folder;
+    Prompts &m_prompts;
+    SearchView *m_view = nullptr;
+    RandomSource *m_random = nullptr;
+    std::unique_ptr<RandomSource> m_ownRandom;
+    SearchState m_state;
+    OptionFlags m_options;
+    bool m_autogetOn = false;
+    std::array<Channel, kSlotCount> m_channels;
+    ReplyProcessor m_processReply;
+    std::function<void()> m_loadCache;
+    std::function<void()> m_saveCache;
+};
+
+} // namespace melvane

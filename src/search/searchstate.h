@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace melvane {
+
+inline constexpr int kSlotCount = 5;
+inline constexpr int kListingSlotCount = 101;
+
+inline const QString kStatusIdle = QStringLiteral("Idle");
+inline const QString kStatusWorking = QStringLiteral("Working..");
+inline const QString kStatusDone = QStringLiteral("Done");
+
+// One match of the listing site: slot 0 is a reply that is itself a song page, slots 1 to 100
+// the listing's matches in order.
+struct ListingMatch {
+    QString lyrics;
+    QString artist;
+    QString song;
+    QString relevancy;
+};
+
+// What one source left in the current search. Its connection and timers belong to the engine.
+struct SourceSlot {
+    QString replyText;
+    QString host;
+    QString lyrics;
+    QString resultArtist;
+    QString resultSong;
+    QString resultRelevancy;
+};
+
+// The one record of the current search, alive for the whole run and reset piecewise by
+// startSearch.
+struct SearchState {
+    QString artist;
+    QString song;
+    QString statusText = kStatusIdle;
+    qint32 sourcesStarted = 0;
+    qint32 sourcesFinished = 0;
+    bool searchIdle = true;
+    bool searchRunning = false;
+    bool cacheWritten = false;
+    std::array<SourceSlot, kSlotCount> slots;
+    std::array<ListingMatch, kListingSlotCount> listingMatches;
+};
+
+} // namespace melvane

@@ -1,0 +1,207 @@
+#include "searchwindow.h"
+
+#include "search/searchengine.h"
+#include "ui/artwork.h"
+#include "ui/imagebutton.h"
+#include "ui/lyricswindow.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace melvane {
+
+namespace {
+
+QLabel *hiddenPicture(const QString &name, const QPixmap &pixmap, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(pixmap);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+SearchWindow::SearchWindow(SearchEngine &engine, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_engine(engine)
+{
+    setObjectName(QStringLiteral("SearchWindow"));
+    setWindowTitle(QStringLiteral("Melvane"));
+    setFixedWidth(toPixels(kWidthTwips));
+    resize(toPixels(kWidthTwips), toPixels(kExpandedHeightTwips));
+
+    auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
+    artistLabel->setGeometry(twipsRect(120, 120, 1800, 240));
+    auto *songLabel = new QLabel(QStringLiteral("Song"), this);
+    songLabel->setGeometry(twipsRect(2010, 120, 1800, 240));
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(120, 390, 1800, 330));
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twipsRect(2010, 390, 1800, 330));
+
+    const QSize buttonSize(toPixels(960), toPixels(330));
+    searchenabled =
+        hiddenPicture(QStringLiteral("searchenabled"),
+                      artwork::picture(QStringLiteral("search_ready"), buttonSize), this);
+    searchdisabled =
+        hiddenPicture(QStringLiteral("searchdisabled"),
+                      artwork::picture(QStringLiteral("search_busy"), buttonSize), this);
+    Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
+
+    Image8 = new ImageButton(QStringLiteral("Image8"), this);
+    Image8->setGeometry(twipsRect(3900, 390, 960, 330));
+    Image8->setToolTip(QStringLiteral("Search"));
+
+    Image9 = new ImageButton(QStringLiteral("Image9"), this);
+    Image9->setGeometry(twipsRect(4530, 840, 330, 330));
+    Image9->setPixmap(
+        artwork::picture(QStringLiteral("stop"), QSize(toPixels(330), toPixels(330))));
+    Image9->setCursor(artwork::handCursor());
+    Image9->setToolTip(QStringLiteral("Stop"));
+
+    auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
+    sourcesLabel->setGeometry(twipsRect(120, 1560, 3000, 240));
+    for (int i = 0; i < kSlotCount; ++i) {
+        const SourceRow &row = m_engine.sourceTable().row(i);
+        auto *box = new QCheckBox(row.label, this);
+        box->setObjectName(row.enableBox);
+        box->setChecked(true);
+        box->setGeometry(twipsRect(240, 1860 + i * 300, 4500, 285));
+        sourceBoxes[i] = box;
+    }
+
+    Text1->installEventFilter(this);
+    Text2->installEventFilter(this);
+    connect(Text1, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
+    connect(Text2, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
+    connect(Image8, &ImageButton::clicked, this, &SearchWindow::onImage8Click);
+    connect(Image9, &ImageButton::clicked, this, [this] { m_engine.stopSearch(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kPollIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &SearchWindow::onTimer1Tick);
+
+    showSearchReady();
+    m_engine.setView(this);
+}
+
+SearchWindow::~SearchWindow()
+{
+    m_engine.setView(nullptr);
+    delete m_lyricsWindow;
+}
+
+LyricsWindow *SearchWindow::lyricsWindow()
+{
+    if (!m_lyricsWindow)
+        m_lyricsWindow = new LyricsWindow();
+    return m_lyricsWindow;
+}
+
+void SearchWindow::setPollInterval(int ms)
+{
+    Timer1->setInterval(ms);
+}
+
+bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == Text1 || watched == Text2)) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        // After a click the box places the cursor itself; select once that is done.
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchWindow::onImage8Click()
+{
+    // The button's look is its state: it acts only while it shows the hand.
+    if (Image8->cursor().shape() == Qt::BitmapCursor)
+        m_engine.startSearch();
+}
+
+void SearchWindow::onTimer1Tick()
+{
+    m_engine.completionStep();
+}
+
+QString SearchWindow::artistText() const
+{
+    return Text1->text();
+}
+
+QString SearchWindow::songText() const
+{
+    return Text2->text();
+}
+
+void SearchWindow::setArtistText(const QString &text)
+{
+    Text1->setText(text);
+}
+
+void SearchWindow::setSongText(const QString &text)
+{
+    Text2->setText(text);
+}
+
+void SearchWindow::focusArtist()
+{
+    Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchWindow::focusSong()
+{
+    Text2->setFocus(Qt::OtherFocusReason);
+}
+
+bool SearchWindow::isSourceEnabled(int index) const
+{
+    return sourceBoxes.at(index)->checkState() == Qt::Checked;
+}
+
+void SearchWindow::showSearchReady()
+{
+    Image8->setPixmap(searchenabled->pixmap());
+    Image8->setCursor(
+        QCursor(Image10->pixmap(), artwork::kHandHotSpot.x(), artwork::kHandHotSpot.y()));
+}
+
+void SearchWindow::showSearchBusy()
+{
+    Image8->setPixmap(searchdisabled->pixmap());
+    Image8->setCursor(Qt::ArrowCursor);
+}
+
+void SearchWindow::clearResults()
+{
+    lyricsWindow()->clearResults();
+}
+
+void SearchWindow::showStatus(const QString &statusText)
+{
+    lyricsWindow()->showStatus(statusText);
+}
+
+void SearchWindow::collapseToCompact()
+{
+    if (!isMinimized())
+        resize(width(), toPixels(kCompactHeightTwips));
+}
+
+void SearchWindow::popUpLyricsWindow()
+{
+    if (!lyricsWindow()->isVisible())
+        lyricsWindow()->show();
+}
+
+} // namespace melvane

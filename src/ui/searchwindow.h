@@ -1,0 +1,75 @@
+#pragma once
+
+#include "search/searchview.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+namespace melvane {
+
+class ImageButton;
+class LyricsWindow;
+class SearchEngine;
+
+// The search window: artist and song boxes, the search and stop pictures and the source boxes.
+// It carries the polling timer Timer1 that completes searches.
+class SearchWindow final : public QWidget, public SearchView {
+    Q_OBJECT
+public:
+    explicit SearchWindow(SearchEngine &engine, QWidget *parent = nullptr);
+    ~SearchWindow() override;
+
+    static constexpr int kWidthTwips = 4935;
+    static constexpr int kCompactHeightTwips = 1455;
+    static constexpr int kExpandedHeightTwips = 6495;
+    static constexpr int kPollIntervalMs = 100;
+
+    // The lyrics window, created hidden on first use.
+    LyricsWindow *lyricsWindow();
+    bool hasLyricsWindow() const { return m_lyricsWindow != nullptr; }
+
+    void setPollInterval(int ms);
+
+    // SearchView
+    QString artistText() const override;
+    QString songText() const override;
+    void setArtistText(const QString &text) override;
+    void setSongText(const QString &text) override;
+    void focusArtist() override;
+    void focusSong() override;
+    bool isSourceEnabled(int index) const override;
+    void showSearchReady() override;
+    void showSearchBusy() override;
+    void clearResults() override;
+    void showStatus(const QString &statusText) override;
+    void collapseToCompact() override;
+    void popUpLyricsWindow() override;
+
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    ImageButton *Image8 = nullptr;
+    ImageButton *Image9 = nullptr;
+    QLabel *searchenabled = nullptr;
+    QLabel *searchdisabled = nullptr;
+    QLabel *Image10 = nullptr;
+    std::array<QCheckBox *, 5> sourceBoxes{}; // Check1, Check2, Check3, Check4, Check7
+    QTimer *Timer1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onImage8Click();
+    void onTimer1Tick();
+
+    SearchEngine &m_engine;
+    LyricsWindow *m_lyricsWindow = nullptr;
+};
+
+} // namespace melvane

@@ -1,0 +1,126 @@
+#include "platform/deploymentconfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace melvane;
+
+TEST(DeploymentConfig, DefaultsNameNoRealSiteAndDistinctLabels)
+{
+    const DeploymentConfig config = DeploymentConfig::defaults();
+    QSet<QString> labels;
+    for (const SourceSite &site : config.sources) {
+        EXPECT_TRUE(site.address.host.endsWith(QLatin1String(".invalid")))
+            << site.address.host.toStdString();
+        EXPECT_EQ(site.address.port, 80);
+        EXPECT_FALSE(site.label.isEmpty());
+        labels.insert(site.label);
+    }
+    EXPECT_EQ(labels.size(), kSourceCount);
+}
+
+TEST(DeploymentConfig, ReadsEverySectionAndKey)
+{
+    const QString ini =
+        QStringLiteral("; deployment\n"
+                       "[source0]\nhost = lyrics.example.org\nlabel = Lyrics Org\n"
+                       "[source3]\r\nhost=127.0.0.1:8081\r\nlabel=Listing\r\n"
+                       "[web]\nsearch=search.example.org\nstore=store.example.org:8080\n"
+                       "[about]\nhomepage=https://melvane.example.org/\nemail=help@example.org\n"
+                       "notice=Made with care, in 2026\n");
+    QList<QString> problems;
+    const DeploymentConfig config = DeploymentConfig::parse(ini, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.value(0).toStdString();
+
+    EXPECT_EQ(config.sources[0].address.host, QStringLiteral("lyrics.example.org"));
+    EXPECT_EQ(config.sources[0].address.port, 80);
+    EXPECT_EQ(config.sources[0].address.text, QStringLiteral("lyrics.example.org"));
+    EXPECT_EQ(config.sources[0].label, QStringLiteral("Lyrics Org"));
+    EXPECT_EQ(config.sources[3].address.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(config.sources[3].address.port, 8081);
+    EXPECT_EQ(config.sources[3].address.text, QStringLiteral("127.0.0.1:8081"));
+    EXPECT_EQ(config.sources[3].label, QStringLiteral("Listing"));
+    EXPECT_EQ(config.sources[1].label, DeploymentConfig::defaults().sources[1].label);
+    EXPECT_EQ(config.webSearch.text, QStringLiteral("search.example.org"));
+    EXPECT_EQ(config.store.port, 8080);
+    EXPECT_EQ(config.homepage, QStringLiteral("https://melvane.example.org/"));
+    EXPECT_EQ(config.email, QStringLiteral("help@example.org"));
+    EXPECT_EQ(config.notice, QStringLiteral("Made with care, in 2026"));
+}
+
+TEST(DeploymentConfig, BadLinesAreReportedAndKeepTheirDefault)
+{
+    const QString ini = QStringLiteral("[source1]\n"
+                                       "host=bad host\n"
+                                       "host=site.example:0\n"
+                                       "host=site.example:99999\n"
+                                       "host=site.example:\n"
+                                       "colour=red\n"
+                                       "no equals sign\n"
+                                       "[source9]\nhost=x.example\n"
+                                       "[source2]\nlabel=\n");
+    QList<QString> problems;
+    const DeploymentConfig config = DeploymentConfig::parse(ini, &problems);
+    const DeploymentConfig defaults = DeploymentConfig::defaults();
+    EXPECT_EQ(config.sources[1].address.text, defaults.sources[1].address.text);
+    EXPECT_EQ(config.sources[2].label, defaults.sources[2].label);
+    EXPECT_EQ(problems.size(), 8);
+    EXPECT_TRUE(problems.value(0).startsWith(QLatin1String("line 2:")));
+}
+
+TEST(DeploymentConfig, HostPortForms)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        bool valid;
+        const char *host;
+        int port;
+    };
+    const Case cases[] = {
+        {"plain", "a.example", true, "a.example", 80},
+        {"with port", "a.example:8080", true, "a.example", 8080},
+        {"ipv6 with port", "[::1]:81", true, "::1", 81},
+        {"ipv6 without port", "[::1]", true, "::1", 80},
+        {"empty", "  ", false, "", 0},
+        {"path", "a.example/x", false, "", 0},
+        {"two colons", "a:1:2", false, "", 0},
+        {"port not a number", "a.example:http", false, "", 0},
+    };
+    for (const Case &c : cases) {
+        const auto parsed = HostPort::parse(QString::fromLatin1(c.text));
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.name;
+        if (parsed) {
+            EXPECT_EQ(parsed->host, QString::fromLatin1(c.host)) << c.name;
+            EXPECT_EQ(parsed->port, c.port) << c.name;
+        }
+    }
+}
+
+TEST(DeploymentConfig, SharedLabelsAreMadeDistinct)
+{
+    const DeploymentConfig config =
+        DeploymentConfig::parse(QStringLiteral("[source0]\nlabel=Same\n[source2]\nlabel=Same\n"));
+    EXPECT_EQ(config.sources[0].label, QStringLiteral("Same"));
+    EXPECT_NE(config.sources[2].label, QStringLiteral("Same"));
+}
+
+TEST(DeploymentConfig, LoadsFromAFileAndAMissingFileGivesDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("melvane.conf"));
+    EXPECT_EQ(DeploymentConfig::load(path).sources[4].label,
+              DeploymentConfig::defaults().sources[4].label);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[source4]\nlabel=Sånger\n");
+    file.close();
+    EXPECT_EQ(DeploymentConfig::load(path).sources[4].label, QString::fromUtf16(u"Sånger"));
+}

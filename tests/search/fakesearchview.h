@@ -1,0 +1,44 @@
+#pragma once
+
+#include "search/searchview.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace melvane::test {
+
+// The search window as the engine sees it, recording what the engine asked of it.
+class FakeSearchView final : public SearchView {
+public:
+    QString artistText() const override { return artist; }
+    QString songText() const override { return song; }
+    void setArtistText(const QString &text) override { artist = text; }
+    void setSongText(const QString &text) override { song = text; }
+    void focusArtist() override { calls << QStringLiteral("focusArtist"); }
+    void focusSong() override { calls << QStringLiteral("focusSong"); }
+    bool isSourceEnabled(int index) const override { return enabled.at(index); }
+    void showSearchReady() override
+    {
+        ready = true;
+        calls << QStringLiteral("ready");
+    }
+    void showSearchBusy() override
+    {
+        ready = false;
+        calls << QStringLiteral("busy");
+    }
+    void clearResults() override { calls << QStringLiteral("clear"); }
+    void showStatus(const QString &statusText) override { status = statusText; }
+    void collapseToCompact() override { calls << QStringLiteral("compact"); }
+    void popUpLyricsWindow() override { calls << QStringLiteral("popup"); }
+
+    QString artist;
+    QString song;
+    std::array<bool, 5> enabled{true, true, true, true, true};
+    bool ready = true;
+    QString status;
+    QStringList calls;
+};
+
+} // namespace melvane::test

@@ -1,0 +1,19 @@
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+#ifdef MELVANE_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    melvane::test::prepareEnvironment();
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,169 @@
+#include "ui/searchwindow.h"
+
+#include "search/searchengine.h"
+#include "support/fakelyricssite.h"
+#include "support/scriptedprompts.h"
+#include "ui/imagebutton.h"
+#include "ui/lyricswindow.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+class SearchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeploymentConfig config = DeploymentConfig::defaults();
+        for (int i = 0; i < kSlotCount; ++i) {
+            sites[i] = std::make_unique<FakeLyricsSite>();
+            ASSERT_TRUE(sites[i]->listen());
+            sites[i]->setScript(SiteScript::whole("HTTP/1.0 200 OK\r\n\r\nx"));
+            config.sources[i].address = *HostPort::parse(sites[i]->hostWithPort());
+        }
+        engine = std::make_unique<SearchEngine>(SourceTable(config),
+                                                ProgramFolder(home.path(), home.path()), prompts);
+        engine->setTimings({1, 2000});
+        window = std::make_unique<SearchWindow>(*engine);
+        window->setPollInterval(10);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->Timer1->start();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        engine.reset();
+    }
+
+    bool handShown() const { return window->Image8->cursor().shape() == Qt::BitmapCursor; }
+
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    std::array<std::unique_ptr<FakeLyricsSite>, kSlotCount> sites;
+    std::unique_ptr<SearchEngine> engine;
+    std::unique_ptr<SearchWindow> window;
+};
+
+TEST_F(SearchWindowTest, OpensReadyWithEmptyBoxesAndLabelledSourceBoxes)
+{
+    EXPECT_TRUE(window->Text1->text().isEmpty());
+    EXPECT_TRUE(window->Text2->text().isEmpty());
+    EXPECT_TRUE(handShown());
+    EXPECT_EQ(window->width(), toPixels(4935));
+    const char *names[] = {"Check1", "Check2", "Check3", "Check4", "Check7"};
+    for (int i = 0; i < kSlotCount; ++i) {
+        auto *box = window->findChild<QCheckBox *>(QString::fromLatin1(names[i]));
+        ASSERT_NE(box, nullptr) << names[i];
+        EXPECT_EQ(box->text(), engine->sourceTable().row(i).label);
+        EXPECT_TRUE(box->isChecked());
+    }
+    EXPECT_FALSE(window->hasLyricsWindow() && window->lyricsWindow()->isVisible());
+}
+
+TEST_F(SearchWindowTest, EnterWithAnEmptyBoxWarnsAndMovesTheFocus)
+{
+    window->Text2->setFocus();
+    QTest::keyClick(window->Text2, Qt::Key_Return);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("You must enter an artist."));
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(QApplication::focusWidget(), window->Text1);
+
+    QTest::keyClicks(window->Text1, QStringLiteral("Artist"));
+    QTest::keyClick(window->Text1, Qt::Key_Return);
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("You must enter a song."));
+    EXPECT_EQ(QApplication::focusWidget(), window->Text2);
+}
+
+TEST_F(SearchWindowTest, ASearchCleansTheBoxesCollapsesAndCompletes)
+{
+    window->Text1->setText(QStringLiteral("  a?b  "));
+    window->Text2->setText(QStringLiteral("c/d"));
+    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    EXPECT_EQ(window->Text1->text(), QStringLiteral("ab"));
+    EXPECT_EQ(window->Text2->text(), QStringLiteral("cd"));
+    EXPECT_EQ(window->height(), toPixels(1455));
+    EXPECT_FALSE(handShown());
+    EXPECT_EQ(engine->cacheFilePath(), home.filePath(QStringLiteral("ab - cd.lyr")));
+
+    // While busy, neither the button nor Enter starts another search.
+    window->Text1->clear();
+    QTest::keyClick(window->Text1, Qt::Key_Return);
+    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Done"); },
+        500));
+    for (const auto &site : sites)
+        EXPECT_EQ(site->requests().size(), 1);
+}
+
+TEST_F(SearchWindowTest, AStopCompletesTheSearchAtTheNextTick)
+{
+    for (const auto &site : sites)
+        site->setScript(SiteScript::silence());
+    window->Text1->setText(QStringLiteral("a"));
+    window->Text2->setText(QStringLiteral("b"));
+    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Working.."); },
+        1000));
+    QTest::mouseClick(window->Image9, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 500));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Done"); },
+        500));
+}
+
+TEST_F(SearchWindowTest, APopUpShowsTheLyricsWindowAndClearsIt)
+{
+    engine->options().popupOnSearch = true;
+    window->lyricsWindow()->Text1->setPlainText(QStringLiteral("old lyrics"));
+    new QTreeWidgetItem(window->lyricsWindow()->ListView1, QStringList{QStringLiteral("old")});
+    window->Text1->setText(QStringLiteral("a"));
+    window->Text2->setText(QStringLiteral("b"));
+    QTest::keyClick(window->Text2, Qt::Key_Enter);
+    EXPECT_TRUE(window->lyricsWindow()->isVisible());
+    EXPECT_EQ(window->lyricsWindow()->ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->lyricsWindow()->Text1->toPlainText().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 3000));
+}
+
+TEST_F(SearchWindowTest, FocusSelectsTheWholeBox)
+{
+    window->Text1->setText(QStringLiteral("Some Band"));
+    window->Text2->setText(QStringLiteral("Song"));
+    window->Text2->setFocus();
+    window->Text1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return window->Text1->selectedText() == QStringLiteral("Some Band"); }, 500));
+    QTest::mouseClick(window->Text2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return window->Text2->selectedText() == QStringLiteral("Song"); }, 500));
+}
+
+} // namespace
