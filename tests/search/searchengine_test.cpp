@@ -4,7 +4,7 @@
 #include "platform/codec1252.h"
 #include "search/requestbuilder.h"
 #include "search/useragent.h"
-#include "support/fakelyricssite.h"
+#include "support/fivesites.h"
 #include "support/scriptedprompts.h"
 
 #include <QElapsedTimer>
@@ -44,14 +44,8 @@ class SearchEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DeploymentConfig config = DeploymentConfig::defaults();
-        for (int i = 0; i < kSlotCount; ++i) {
-            sites[i] = std::make_unique<FakeLyricsSite>();
-            ASSERT_TRUE(sites[i]->listen());
-            sites[i]->setScript(SiteScript::whole(kPage));
-            config.sources[i].address = *HostPort::parse(sites[i]->hostWithPort());
-        }
-        makeEngine(config);
+        ASSERT_TRUE(sites.listen(kPage));
+        makeEngine(sites.config());
     }
 
     void makeEngine(const DeploymentConfig &config, EngineTimings timings = {1, kTimeoutMs})
@@ -106,7 +100,7 @@ protected:
     ScriptedPrompts prompts;
     FakeSearchView view;
     SteadyRandom random;
-    std::array<std::unique_ptr<FakeLyricsSite>, kSlotCount> sites;
+    FiveSites sites;
     std::unique_ptr<SearchEngine> engine;
     QTimer poll;
     QList<Processed> processed;
@@ -186,9 +180,7 @@ TEST_F(SearchEngineTest, AReplyInPiecesIsProcessedOnceAsTheirConcatenation)
 
 TEST_F(SearchEngineTest, FailingSourcesEndByErrorOrTimeoutAndTheSearchCompletes)
 {
-    DeploymentConfig config = DeploymentConfig::defaults();
-    for (int i = 0; i < kSlotCount; ++i)
-        config.sources[i].address = *HostPort::parse(sites[i]->hostWithPort());
+    DeploymentConfig config = sites.config();
     config.sources[1].address = *HostPort::parse(QStringLiteral("unresolvable.invalid"));
     makeEngine(config);
     sites[0]->setScript(SiteScript::silence());
@@ -226,9 +218,7 @@ TEST_F(SearchEngineTest, FailingSourcesEndByErrorOrTimeoutAndTheSearchCompletes)
 
 TEST_F(SearchEngineTest, ASourceThatKeepsSendingStaysAliveUntilStopped)
 {
-    makeEngine(
-        DeploymentConfig::parse(QStringLiteral("[source0]\nhost=") + sites[0]->hostWithPort()),
-        {1, 300});
+    makeEngine(sites.config(), {1, 300});
     enableOnly({0});
     sites[0]->setScript(SiteScript::dripFeed("x", 100));
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
@@ -264,9 +254,7 @@ TEST_F(SearchEngineTest, AfterAStopALateCloseChangesNothing)
 TEST_F(SearchEngineTest, ALateReplyOfAStoppedSearchIsNotCountedInTheNextOne)
 {
     // A long start delay leaves the old connection open while the new search waits to connect.
-    DeploymentConfig config = DeploymentConfig::defaults();
-    config.sources[0].address = *HostPort::parse(sites[0]->hostWithPort());
-    makeEngine(config, {300, kTimeoutMs});
+    makeEngine(sites.config(), {300, kTimeoutMs});
     enableOnly({0});
     sites[0]->setRoute(
         FakeLyricsSite::pathOf(expectedRequest(0, QStringLiteral("old"), QStringLiteral("song"))),

@@ -1,7 +1,7 @@
 #include "ui/searchwindow.h"
 
 #include "search/searchengine.h"
-#include "support/fakelyricssite.h"
+#include "support/fivesites.h"
 #include "support/scriptedprompts.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
@@ -32,14 +32,8 @@ class SearchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DeploymentConfig config = DeploymentConfig::defaults();
-        for (int i = 0; i < kSlotCount; ++i) {
-            sites[i] = std::make_unique<FakeLyricsSite>();
-            ASSERT_TRUE(sites[i]->listen());
-            sites[i]->setScript(SiteScript::whole("HTTP/1.0 200 OK\r\n\r\nx"));
-            config.sources[i].address = *HostPort::parse(sites[i]->hostWithPort());
-        }
-        engine = std::make_unique<SearchEngine>(SourceTable(config),
+        ASSERT_TRUE(sites.listen("HTTP/1.0 200 OK\r\n\r\nx"));
+        engine = std::make_unique<SearchEngine>(SourceTable(sites.config()),
                                                 ProgramFolder(home.path(), home.path()), prompts);
         engine->setTimings({1, 2000});
         window = std::make_unique<SearchWindow>(*engine);
@@ -60,7 +54,7 @@ protected:
 
     QTemporaryDir home;
     ScriptedPrompts prompts;
-    std::array<std::unique_ptr<FakeLyricsSite>, kSlotCount> sites;
+    FiveSites sites;
     std::unique_ptr<SearchEngine> engine;
     std::unique_ptr<SearchWindow> window;
 };
@@ -150,6 +144,20 @@ TEST_F(SearchWindowTest, APopUpShowsTheLyricsWindowAndClearsIt)
     EXPECT_TRUE(window->lyricsWindow()->isVisible());
     EXPECT_EQ(window->lyricsWindow()->ListView1->topLevelItemCount(), 0);
     EXPECT_TRUE(window->lyricsWindow()->Text1->toPlainText().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 3000));
+}
+
+TEST_F(SearchWindowTest, AMinimisedWindowKeepsItsHeight)
+{
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMinimized(); }, 500));
+    const int height = window->height();
+    window->Text1->setText(QStringLiteral("a"));
+    window->Text2->setText(QStringLiteral("b"));
+    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    EXPECT_FALSE(handShown());
+    EXPECT_EQ(window->height(), height);
+    ASSERT_NE(height, toPixels(1455));
     ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 3000));
 }
 
