@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "search/searchengine.h"
 #include "search/sourcetable.h"
+#include "ui/desktopshell.h"
 #include "ui/dialogprompts.h"
 #include "ui/searchwindow.h"
 
@@ -34,14 +35,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
     melvane::DialogPrompts prompts;
-    melvane::SearchEngine engine(melvane::SourceTable(melvane::loadDeploymentConfig(folder)),
-                                 folder, prompts);
+    melvane::DesktopShell shell;
+    melvane::SearchEngine engine(melvane::SourceTable(config), folder, prompts);
     // Without stored settings the lyrics window comes up with every search.
     engine.options().popupOnSearch = true;
     engine.options().sortByRelevancy = true;
 
-    melvane::SearchWindow searchWindow(engine);
+    melvane::SearchWindow searchWindow(engine, prompts, shell, config);
     searchWindow.show();
     searchWindow.Timer1->start();
     return QApplication::exec();

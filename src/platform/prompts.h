@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace melvane {
 
 // The application title every message box carries.
@@ -17,6 +19,10 @@ public:
 
     // A message box with one OK button, the given icon and the title "Melvane".
     virtual void message(const QString &text, PromptIcon icon) = 0;
+
+    // A Save As dialog. filter lists descriptions and patterns in pairs separated by "|":
+    // "Text files (*.txt)|*.txt|All files (*.*)|*.*". No value when the user cancels.
+    virtual std::optional<QString> saveFileName(const QString &filter) = 0;
 };
 
 } // namespace melvane

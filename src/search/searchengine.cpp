@@ -68,7 +68,7 @@ SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &pro
         connect(channel.Winsock1, &QTcpSocket::disconnected, this,
                 [this, i] { onSourceClosed(i); });
     }
-    m_processReply = [](int) { return true; };
+    m_processReply = [this](int index) { return m_results.extractReply(index); };
     m_loadCache = [this] { finishSearch(); };
 }
 
@@ -76,6 +76,12 @@ SearchEngine::~SearchEngine()
 {
     for (Channel &channel : m_channels)
         closeQuietly(channel.Winsock1);
+}
+
+void SearchEngine::setView(SearchView *view)
+{
+    m_view = view;
+    m_results.setView(view);
 }
 
 void SearchEngine::setTimings(const EngineTimings &timings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/programfolder.h"
+#include "results/resultcollector.h"
 #include "search/optionflags.h"
 #include "search/searchstate.h"
 #include "search/sourcetable.h"
@@ -61,12 +62,13 @@ public:
                  QObject *parent = nullptr);
     ~SearchEngine() override;
 
-    void setView(SearchView *view) { m_view = view; }
+    void setView(SearchView *view);
     void setTimings(const EngineTimings &timings);
     void setRandomSource(RandomSource *random);
 
     // Runs on a collected reply when its source closes; returns whether the source counts as
-    // finished (false only when the search was abandoned meanwhile).
+    // finished (false only when the search was abandoned meanwhile). The result collector's
+    // extractReply unless a test sets another.
     using ReplyProcessor = std::function<bool(int index)>;
     void setReplyProcessor(ReplyProcessor processor) { m_processReply = std::move(processor); }
 
@@ -78,6 +80,7 @@ public:
     const SearchState &state() const { return m_state; }
     SearchState &state() { return m_state; }
     const SourceTable &sourceTable() const { return m_table; }
+    ResultCollector &results() { return m_results; }
     const ProgramFolder &folder() const { return m_folder; }
     OptionFlags &options() { return m_options; }
     const OptionFlags &options() const { return m_options; }
@@ -129,6 +132,7 @@ private:
     OptionFlags m_options;
     bool m_autogetOn = false;
     std::array<Channel, kSlotCount> m_channels;
+    ResultCollector m_results{m_state, m_table, m_options};
     ReplyProcessor m_processReply;
     std::function<void()> m_loadCache;
     std::function<void()> m_saveCache;

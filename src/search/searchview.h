@@ -1,15 +1,15 @@
 #pragma once
 
+#include "results/resultlistview.h"
+
 #include <QString>
 
 namespace melvane {
 
 // What the search engine needs of the windows: the two entry boxes, the source boxes, the search
 // button's looks, the lyrics window's list and status, and the window steps of a starting search.
-class SearchView {
+class SearchView : public ResultListView {
 public:
-    virtual ~SearchView() = default;
-
     virtual QString artistText() const = 0; // Text1
     virtual QString songText() const = 0;   // Text2
     virtual void setArtistText(const QString &text) = 0;

@@ -1,7 +1,10 @@
 #include "dialogprompts.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace melvane {
 
@@ -22,13 +25,44 @@ QMessageBox::Icon toQt(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
+QString title()
+{
+    return QString::fromLatin1(kAppTitle);
+}
+
 } // namespace
 
 void DialogPrompts::message(const QString &text, PromptIcon icon)
 {
-    QMessageBox box(toQt(icon), QString::fromLatin1(kAppTitle), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(toQt(icon), title(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+std::optional<QString> DialogPrompts::saveFileName(const QString &filter)
+{
+    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), title(),
+                                                      QString(), toQtFilter(filter));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+bool DialogPrompts::choosePrinter(QPrinter &printer, bool hasSelection)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(title());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString DialogPrompts::toQtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        entries << parts[i];
+    return entries.join(QStringLiteral(";;"));
 }
 
 } // namespace melvane

@@ -1,13 +1,19 @@
 #pragma once
 
-#include "platform/prompts.h"
+#include "ui/windowprompts.h"
 
 namespace melvane {
 
-// Shows the program's message boxes as Qt dialogs.
-class DialogPrompts final : public Prompts {
+// Shows the program's message boxes and dialogs as Qt dialogs.
+class DialogPrompts final : public WindowPrompts {
 public:
     void message(const QString &text, PromptIcon icon) override;
+    std::optional<QString> saveFileName(const QString &filter) override;
+    bool choosePrinter(QPrinter &printer, bool hasSelection) override;
+
+    // "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt writes it: the descriptions joined
+    // by ";;".
+    static QString toQtFilter(const QString &filter);
 };
 
 } // namespace melvane

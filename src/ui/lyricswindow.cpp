@@ -1,10 +1,22 @@
 #include "lyricswindow.h"
 
+#include "platform/codec1252.h"
+#include "search/searchengine.h"
+#include "ui/artwork.h"
+#include "ui/imagebutton.h"
+#include "ui/lyricslayout.h"
 #include "ui/twips.h"
+#include "ui/windowprompts.h"
 
-#include <QGridLayout>
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -27,25 +39,73 @@ constexpr std::array<Column, 5> kColumns = {{
     {"ID", 400},
 }};
 
-constexpr int kDesignWidth = 9270;
-constexpr int kDesignHeight = 8685;
+constexpr QColor kBackground(238, 238, 238);
+
+QFont designFont()
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+// Columns compare as text, without regard to case.
+class ResultItem final : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    }
+};
+
+void place(QWidget *widget, const QRect &twips)
+{
+    widget->setGeometry(toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
+                        toPixels(twips.height()));
+}
 
 } // namespace
 
-LyricsWindow::LyricsWindow(QWidget *parent)
+LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const QFont &lyricsFont,
+                           const QCursor &handCursor, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_engine(engine)
+    , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("LyricsWindow"));
     setWindowTitle(QStringLiteral("Melvane"));
-    resize(toPixels(kDesignWidth), toPixels(kDesignHeight));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, kBackground);
+    grey.setColor(QPalette::Base, kBackground);
+    setPalette(grey);
+    setAutoFillBackground(true);
+    setFont(designFont());
+    // The design's size is the outer window; this window's own edges are the inside.
+    const int frame = 2 * kLyricsFrameTwips;
+    setMinimumSize(toPixels(kLyricsMinWidth - frame), toPixels(kLyricsMinHeight - frame));
+    resize(toPixels(kDesignWidthTwips - frame), toPixels(kDesignHeightTwips - frame));
 
     Text1 = new QTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAcceptRichText(false);
+    QPalette white = Text1->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    Text1->setPalette(white);
+    QFont font;
+    font.setFamily(lyricsFont.family());
+    font.setBold(lyricsFont.bold());
+    font.setItalic(lyricsFont.italic());
+    font.setPointSizeF(lyricsFont.pointSizeF());
+    font.setStrikeOut(lyricsFont.strikeOut());
+    font.setUnderline(lyricsFont.underline());
+    Text1->setFont(font);
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
     ListView1->setColumnCount(static_cast<int>(kColumns.size()));
     QStringList captions;
     for (const Column &column : kColumns)
@@ -53,20 +113,82 @@ LyricsWindow::LyricsWindow(QWidget *parent)
     ListView1->setHeaderLabels(captions);
     for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
         ListView1->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
-    ListView1->setFixedHeight(toPixels(1575));
+    ListView1->header()->setSectionsClickable(true);
+    ListView1->header()->setSortIndicatorShown(false);
+    ListView1->header()->setStretchLastSection(false);
 
     Label1 = new QLabel(QStringLiteral("Progress"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     progress1 = new QLabel(QStringLiteral("Idle"), this);
     progress1->setObjectName(QStringLiteral("progress1"));
+    Label13 = new QLabel(QStringLiteral("Winamp"), this);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    winamp1 = new QLabel(QStringLiteral("--"), this);
+    winamp1->setObjectName(QStringLiteral("winamp1"));
+    Label2 = new QLabel(QStringLiteral("More info"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    autoget = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
+    autoget->setObjectName(QStringLiteral("autoget"));
 
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(Text1, 0, 0, 1, 2);
-    layout->addWidget(ListView1, 1, 0, 1, 2);
-    layout->addWidget(Label1, 2, 0);
-    layout->addWidget(progress1, 2, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(0, 1);
+    auto makeButton = [this](const char *name, const char *picture, int widthTwips,
+                             const QString &tip) {
+        auto *button = new ImageButton(QString::fromLatin1(name), this);
+        button->setPixmap(artwork::picture(QString::fromLatin1(picture),
+                                           QSize(toPixels(widthTwips), toPixels(270))));
+        button->setToolTip(tip);
+        return button;
+    };
+    Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics"));
+    Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics"));
+    Image18 = makeButton("Image18", "copysong", 1605,
+                         QStringLiteral("Put the player's song into the search window"));
+    Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
+    Image3->setCursor(artwork::handCursor());
+    for (ImageButton *button : {Image16, Image17, Image18})
+        button->setCursor(handCursor);
+
+    connect(ListView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { onRowClick(item); });
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
+    connect(Image16, &ImageButton::clicked, this, &LyricsWindow::saveLyrics);
+    connect(Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
+    connect(Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
+    connect(Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
+
+    applyLayout();
+}
+
+void LyricsWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void LyricsWindow::applyLayout()
+{
+    const int frame = 2 * kLyricsFrameTwips;
+    const LyricsLayout layout =
+        layoutLyricsWindow(QSize(toTwips(width()) + frame, toTwips(height()) + frame),
+                           m_engine.options().onlyShowLyrics);
+    place(Text1, layout.Text1);
+    const std::array<std::pair<QWidget *, QRect>, 11> body = {{
+        {ListView1, layout.ListView1},
+        {Label1, layout.Label1},
+        {progress1, layout.progress1},
+        {Image16, layout.Image16},
+        {Image17, layout.Image17},
+        {Image18, layout.Image18},
+        {Label13, layout.Label13},
+        {winamp1, layout.winamp1},
+        {Label2, layout.Label2},
+        {Image3, layout.Image3},
+        {autoget, layout.autoget},
+    }};
+    for (const auto &[widget, rect] : body) {
+        widget->setVisible(layout.fullView);
+        if (layout.fullView)
+            place(widget, rect);
+    }
 }
 
 void LyricsWindow::clearResults()
@@ -78,6 +200,94 @@ void LyricsWindow::clearResults()
 void LyricsWindow::showStatus(const QString &statusText)
 {
     progress1->setText(statusText);
+}
+
+void LyricsWindow::appendResultRow(const SearchResult &row)
+{
+    new ResultItem(ListView1, {row.engine, row.relevancy, row.artist, row.song, row.id});
+    if (m_sorting)
+        sortNow();
+}
+
+int LyricsWindow::resultRowCount() const
+{
+    return ListView1->topLevelItemCount();
+}
+
+void LyricsWindow::showLyrics(const QString &lyrics)
+{
+    // The box keeps one character per line break; the lyrics carry CR LF pairs.
+    QString text = lyrics;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Text1->setPlainText(text);
+}
+
+QString LyricsWindow::lyricsText() const
+{
+    return Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void LyricsWindow::sortByRelevancy()
+{
+    m_sortColumn = 1;
+    m_sortOrder = Qt::AscendingOrder;
+    sortNow();
+    m_sorting = false;
+}
+
+void LyricsWindow::sortNow()
+{
+    ListView1->sortItems(m_sortColumn, m_sortOrder);
+}
+
+void LyricsWindow::onRowClick(QTreeWidgetItem *item)
+{
+    if (!item || ListView1->topLevelItemCount() == 0)
+        return;
+    showLyrics(m_engine.results().lyricsOfRow(item->text(0), item->text(4)));
+}
+
+void LyricsWindow::onColumnClick(int column)
+{
+    // Rows are still arriving; the order must not change under them.
+    if (m_engine.state().statusText == kStatusWorking)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sorting = true;
+    sortNow();
+}
+
+void LyricsWindow::saveLyrics()
+{
+    const std::optional<QString> name = m_prompts.saveFileName(kSaveFilter);
+    if (!name)
+        return;
+    QSaveFile file(*name);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
+    file.commit();
+}
+
+void LyricsWindow::printLyrics()
+{
+    QPrinter printer;
+    const bool selection = Text1->textCursor().hasSelection();
+    printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+    if (!m_prompts.choosePrinter(printer, selection))
+        return;
+    printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+
+    // A document laid out on the printer's pages prints without added page numbers.
+    QTextDocument document;
+    document.setDefaultFont(Text1->font());
+    QTextCursor(&document).insertFragment(selection ? Text1->textCursor().selection()
+                                                    : QTextDocumentFragment(Text1->document()));
+    document.documentLayout()->setPaintDevice(&printer);
+    document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    document.print(&printer);
 }
 
 } // namespace melvane

@@ -1,28 +1,87 @@
 #pragma once
 
+#include "results/resultlistview.h"
+
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace melvane {
 
+class ImageButton;
+class SearchEngine;
+class WindowPrompts;
+
 // The window that lists what each source returned and shows the chosen lyrics. Created hidden
 // the first time it is needed; hiding never destroys it.
-class LyricsWindow final : public QWidget {
+class LyricsWindow final : public QWidget, public ResultListView {
     Q_OBJECT
 public:
-    explicit LyricsWindow(QWidget *parent = nullptr);
+    // lyricsFont and handCursor come from the search window's artist box and stop picture.
+    LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const QFont &lyricsFont,
+                 const QCursor &handCursor, QWidget *parent = nullptr);
+
+    static constexpr int kDesignWidthTwips = 9270;
+    static constexpr int kDesignHeightTwips = 8685;
+    static inline const QString kSaveFilter =
+        QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
 
     // Empties the result list and the lyrics box.
     void clearResults();
     void showStatus(const QString &statusText);
 
-    QTreeWidget *ListView1 = nullptr;
+    // ResultListView
+    void appendResultRow(const SearchResult &row) override;
+    int resultRowCount() const override;
+    void showLyrics(const QString &lyrics) override;
+    void sortByRelevancy() override;
+
+    // The lyrics as the file and the printer get them: lines ended by CR LF.
+    QString lyricsText() const;
+
+    void onRowClick(QTreeWidgetItem *item);
+    void onColumnClick(int column);
+    void saveLyrics();
+    void printLyrics();
+
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    int sortColumn() const { return m_sortColumn; }
+
     QTextEdit *Text1 = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QCheckBox *autoget = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *winamp1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *progress1 = nullptr;
+    QLabel *Label2 = nullptr;
+    ImageButton *Image3 = nullptr;
+    ImageButton *Image18 = nullptr;
+    ImageButton *Image17 = nullptr;
+    ImageButton *Image16 = nullptr;
+
+Q_SIGNALS:
+    // Image18: copy the player's song into the search window.
+    void playerSongRequested();
+    // Image3: look for the artist's CDs in the music store.
+    void storeSearchRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyLayout();
+    void sortNow();
+
+    SearchEngine &m_engine;
+    WindowPrompts &m_prompts;
+    int m_sortColumn = 1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sorting = false; // rows are kept sorted as they arrive
 };
 
 } // namespace melvane

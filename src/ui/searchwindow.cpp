@@ -1,10 +1,13 @@
 #include "searchwindow.h"
 
+#include "app/websearch.h"
+#include "platform/shell.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/twips.h"
+#include "ui/windowprompts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -27,9 +30,13 @@ QLabel *hiddenPicture(const QString &name, const QPixmap &pixmap, QWidget *paren
 
 } // namespace
 
-SearchWindow::SearchWindow(SearchEngine &engine, QWidget *parent)
+SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &shell,
+                           DeploymentConfig config, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_engine(engine)
+    , m_prompts(prompts)
+    , m_shell(shell)
+    , m_config(std::move(config))
 {
     setObjectName(QStringLiteral("SearchWindow"));
     setWindowTitle(QStringLiteral("Melvane"));
@@ -102,8 +109,13 @@ SearchWindow::~SearchWindow()
 
 LyricsWindow *SearchWindow::lyricsWindow()
 {
-    if (!m_lyricsWindow)
-        m_lyricsWindow = new LyricsWindow();
+    if (!m_lyricsWindow) {
+        m_lyricsWindow = new LyricsWindow(m_engine, m_prompts, Text1->font(), Image9->cursor());
+        connect(m_lyricsWindow, &LyricsWindow::playerSongRequested, this,
+                &SearchWindow::copyPlayerSong);
+        connect(m_lyricsWindow, &LyricsWindow::storeSearchRequested, this,
+                &SearchWindow::searchCdsByArtist);
+    }
     return m_lyricsWindow;
 }
 
@@ -202,6 +214,44 @@ void SearchWindow::popUpLyricsWindow()
 {
     if (!lyricsWindow()->isVisible())
         lyricsWindow()->show();
+}
+
+void SearchWindow::appendResultRow(const SearchResult &row)
+{
+    lyricsWindow()->appendResultRow(row);
+}
+
+int SearchWindow::resultRowCount() const
+{
+    return m_lyricsWindow ? m_lyricsWindow->resultRowCount() : 0;
+}
+
+void SearchWindow::showLyrics(const QString &lyrics)
+{
+    lyricsWindow()->showLyrics(lyrics);
+}
+
+void SearchWindow::sortByRelevancy()
+{
+    lyricsWindow()->sortByRelevancy();
+}
+
+void SearchWindow::copyPlayerSong()
+{
+    fetchname(m_player);
+    Text1->setText(m_player.winampArtist);
+    Text2->setText(m_player.winampTitle);
+    show();
+}
+
+void SearchWindow::searchCdsByArtist()
+{
+    if (Text1->text().isEmpty()) {
+        m_prompts.message(QStringLiteral("You need to enter an artist."), PromptIcon::Exclamation);
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_shell.openAddress(storeSearchAddress(m_config.store, Text1->text()));
 }
 
 } // namespace melvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/deploymentconfig.h"
+#include "player/playerstate.h"
 #include "search/searchview.h"
 
 #include <QWidget>
@@ -16,13 +18,16 @@ namespace melvane {
 class ImageButton;
 class LyricsWindow;
 class SearchEngine;
+class Shell;
+class WindowPrompts;
 
 // The search window: artist and song boxes, the search and stop pictures and the source boxes.
 // It carries the polling timer Timer1 that completes searches.
 class SearchWindow final : public QWidget, public SearchView {
     Q_OBJECT
 public:
-    explicit SearchWindow(SearchEngine &engine, QWidget *parent = nullptr);
+    SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &shell,
+                 DeploymentConfig config, QWidget *parent = nullptr);
     ~SearchWindow() override;
 
     static constexpr int kWidthTwips = 4935;
@@ -35,6 +40,13 @@ public:
     bool hasLyricsWindow() const { return m_lyricsWindow != nullptr; }
 
     void setPollInterval(int ms);
+
+    PlayerState &player() { return m_player; }
+
+    // Puts the last split of the player's song into the boxes and shows this window; no search.
+    void copyPlayerSong();
+    // Opens the music store's search for the artist in the artist box.
+    void searchCdsByArtist();
 
     // SearchView
     QString artistText() const override;
@@ -50,6 +62,10 @@ public:
     void showStatus(const QString &statusText) override;
     void collapseToCompact() override;
     void popUpLyricsWindow() override;
+    void appendResultRow(const SearchResult &row) override;
+    int resultRowCount() const override;
+    void showLyrics(const QString &lyrics) override;
+    void sortByRelevancy() override;
 
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
@@ -69,6 +85,10 @@ private:
     void onTimer1Tick();
 
     SearchEngine &m_engine;
+    WindowPrompts &m_prompts;
+    Shell &m_shell;
+    DeploymentConfig m_config;
+    PlayerState m_player;
     LyricsWindow *m_lyricsWindow = nullptr;
 };
 

@@ -1,9 +1,9 @@
 #include "search/searchengine.h"
 
-#include "fakesearchview.h"
 #include "platform/codec1252.h"
 #include "search/requestbuilder.h"
 #include "search/useragent.h"
+#include "support/fakesearchview.h"
 #include "support/fivesites.h"
 #include "support/scriptedprompts.h"
 

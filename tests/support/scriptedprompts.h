@@ -5,10 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace melvane::test {
 
-// Records every message box instead of showing it.
-class ScriptedPrompts final : public Prompts {
+// Records every message box and dialog instead of showing it, and answers from a script.
+template <class Base> class ScriptedPromptsOf : public Base {
 public:
     struct Shown {
         QString text;
@@ -21,7 +23,17 @@ public:
         shown.append({text, icon, QString::fromLatin1(kAppTitle)});
     }
 
+    std::optional<QString> saveFileName(const QString &filter) override
+    {
+        saveFilters.append(filter);
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
+    }
+
     QList<Shown> shown;
+    QList<QString> saveFilters;
+    QList<std::optional<QString>> saveAnswers; // empty: the dialog is cancelled
 };
+
+using ScriptedPrompts = ScriptedPromptsOf<Prompts>;
 
 } // namespace melvane::test

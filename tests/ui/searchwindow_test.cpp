@@ -2,7 +2,8 @@
 
 #include "search/searchengine.h"
 #include "support/fivesites.h"
-#include "support/scriptedprompts.h"
+#include "support/recordingshell.h"
+#include "support/scriptedwindowprompts.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/twips.h"
@@ -36,7 +37,7 @@ protected:
         engine = std::make_unique<SearchEngine>(SourceTable(sites.config()),
                                                 ProgramFolder(home.path(), home.path()), prompts);
         engine->setTimings({1, 2000});
-        window = std::make_unique<SearchWindow>(*engine);
+        window = std::make_unique<SearchWindow>(*engine, prompts, shell, sites.config());
         window->setPollInterval(10);
         window->show();
         window->activateWindow();
@@ -53,7 +54,8 @@ protected:
     bool handShown() const { return window->Image8->cursor().shape() == Qt::BitmapCursor; }
 
     QTemporaryDir home;
-    ScriptedPrompts prompts;
+    ScriptedWindowPrompts prompts;
+    RecordingShell shell;
     FiveSites sites;
     std::unique_ptr<SearchEngine> engine;
     std::unique_ptr<SearchWindow> window;

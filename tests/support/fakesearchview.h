@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace melvane::test {
@@ -32,6 +33,15 @@ public:
     void showStatus(const QString &statusText) override { status = statusText; }
     void collapseToCompact() override { calls << QStringLiteral("compact"); }
     void popUpLyricsWindow() override { calls << QStringLiteral("popup"); }
+    void appendResultRow(const SearchResult &row) override { rows.append(row); }
+    int resultRowCount() const override { return int(rows.size()); }
+    void showLyrics(const QString &text) override { lyrics = text; }
+    void sortByRelevancy() override
+    {
+        std::stable_sort(
+            rows.begin(), rows.end(),
+            [](const SearchResult &a, const SearchResult &b) { return a.relevancy < b.relevancy; });
+    }
 
     QString artist;
     QString song;
@@ -39,6 +49,8 @@ public:
     bool ready = true;
     QString status;
     QStringList calls;
+    QList<SearchResult> rows;
+    QString lyrics;
 };
 
 } // namespace melvane::test

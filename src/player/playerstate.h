@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace melvane {
+
+// What the program knows of the song playing in the player window.
+struct PlayerState {
+    QString winampSong;     // "artist - song" read at the last tick, or "N/A"
+    QString lastWinampSong; // winampSong at the last tick on which auto-get was on
+    QString winampArtist;   // halves of the last split that succeeded
+    QString winampTitle;
+};
+
+// Splits winampSong at its first "-" into winampArtist and winampTitle, dropping the blank on
+// each side of the hyphen and a ".mp3" ending. Without a hyphen it changes nothing and returns
+// false.
+bool fetchname(PlayerState &player);
+
+} // namespace melvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/shell.h"
+
+namespace melvane {
+
+// Opens addresses with the desktop's default handlers.
+class DesktopShell final : public Shell {
+public:
+    bool openAddress(const QString &address) override;
+};
+
+} // namespace melvane

@@ -1,0 +1,52 @@
+#include "lyricslayout.h"
+
+#include <algorithm>
+
+namespace melvane {
+
+namespace {
+
+constexpr int kTextLeft = 120;
+constexpr int kTextTop = 320;
+constexpr int kListHeight = 1575;
+constexpr int kGap = 100;
+constexpr int kRowStep = 400;
+
+} // namespace
+
+LyricsLayout layoutLyricsWindow(QSize windowTwips, bool onlyShowLyrics)
+{
+    LyricsLayout layout;
+    const int w = std::max(windowTwips.width(), kLyricsMinWidth);
+    const int h = std::max(windowTwips.height(), kLyricsMinHeight);
+    layout.window = {w, h};
+    layout.fullView = !onlyShowLyrics;
+
+    if (onlyShowLyrics) {
+        layout.Text1 = {kTextLeft, kTextTop, w - 300, h - 500};
+        return layout;
+    }
+
+    layout.Text1 = {kTextLeft, kTextTop, w - 300, h - 3400};
+    const int listTop = layout.Text1.top() + layout.Text1.height() + kGap;
+    layout.ListView1 = {layout.Text1.left(), listTop, layout.Text1.width(), kListHeight};
+
+    const int row1 = listTop + kListHeight + kGap;
+    layout.Label1 = {240, row1, 2655, 255};
+    layout.progress1 = {1320, row1, 1455, 255};
+    layout.Image16 = {3000, row1, 1110, 270};
+    layout.Image17 = {4200, row1, 1110, 270};
+    layout.Image18 = {5400, row1, 1605, 270};
+
+    const int row2 = row1 + kRowStep;
+    layout.Label13 = {240, row2, 1815, 255};
+    layout.winamp1 = {1320, row2, w - 1700, 255};
+
+    const int row3 = row2 + kRowStep;
+    layout.Label2 = {240, row3, 1095, 255};
+    layout.Image3 = {1320, row3, 1665, 270};
+    layout.autoget = {3360, row3, 3735, 315};
+    return layout;
+}
+
+} // namespace melvane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/prompts.h"
+
+class QPrinter;
+
+namespace melvane {
+
+// The prompts the windows need beyond message boxes: the dialogs that hand back Qt objects.
+class WindowPrompts : public Prompts {
+public:
+    // A print dialog for printer. hasSelection offers printing the selection. False when the
+    // user cancels.
+    virtual bool choosePrinter(QPrinter &printer, bool hasSelection) = 0;
+};
+
+} // namespace melvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "scriptedprompts.h"
+#include "ui/windowprompts.h"
+
+#include <QPrinter>
+
+#include <functional>
+
+namespace melvane::test {
+
+// Scripted prompts for the windows: print dialogs answered by a function of the printer.
+class ScriptedWindowPrompts final : public ScriptedPromptsOf<WindowPrompts> {
+public:
+    bool choosePrinter(QPrinter &printer, bool hasSelection) override
+    {
+        printSelectionOffered.append(hasSelection);
+        return printerAnswer ? printerAnswer(printer) : false;
+    }
+
+    // Sends the print to a PDF file.
+    static std::function<bool(QPrinter &)> toPdf(const QString &path)
+    {
+        return [path](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+    }
+
+    std::function<bool(QPrinter &)> printerAnswer; // unset: the dialog is cancelled
+    QList<bool> printSelectionOffered;
+};
+
+} // namespace melvane::test

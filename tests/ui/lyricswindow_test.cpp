@@ -1,0 +1,287 @@
+#include "ui/lyricswindow.h"
+
+#include "platform/codec1252.h"
+#include "search/searchengine.h"
+#include "support/fivesites.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+#include "support/recordingshell.h"
+#include "support/scriptedwindowprompts.h"
+#include "ui/imagebutton.h"
+#include "ui/searchwindow.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+// The lyrics box holds one line break where the lyrics carry CR LF.
+QString displayed(QString lyrics)
+{
+    return lyrics.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LyricsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sites.listen(fixtureBytes(QStringLiteral("not-found.html"))));
+        sites[0]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source0.html"))));
+        sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source1.html"))));
+        sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
+        sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
+        engine = std::make_unique<SearchEngine>(SourceTable(sites.config()),
+                                                ProgramFolder(home.path(), home.path()), prompts);
+        engine->setTimings({1, 3000});
+        searchWindow = std::make_unique<SearchWindow>(*engine, prompts, shell, sites.config());
+        searchWindow->setPollInterval(10);
+        searchWindow->Timer1->start();
+        lyrics = searchWindow->lyricsWindow();
+        lyrics->show();
+    }
+
+    void TearDown() override
+    {
+        searchWindow.reset();
+        engine.reset();
+    }
+
+    QString label(int index) const { return engine->sourceTable().row(index).label; }
+
+    // A finished search with the rows given, listed through addResultRow.
+    void listRows(const QList<SearchResult> &rows)
+    {
+        engine->state().searchIdle = false;
+        for (const SearchResult &row : rows)
+            engine->results().addResultRow(row.engine, row.relevancy, row.artist, row.song, row.id);
+        engine->state().searchIdle = true;
+        engine->state().statusText = kStatusDone;
+    }
+
+    void clickHeader(int column)
+    {
+        QHeaderView *header = lyrics->ListView1->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, 5));
+    }
+
+    QStringList columnTexts(int column) const
+    {
+        QStringList texts;
+        for (int i = 0; i < lyrics->ListView1->topLevelItemCount(); ++i)
+            texts << lyrics->ListView1->topLevelItem(i)->text(column);
+        return texts;
+    }
+
+    QTemporaryDir home;
+    ScriptedWindowPrompts prompts;
+    RecordingShell shell;
+    FiveSites sites;
+    std::unique_ptr<SearchEngine> engine;
+    std::unique_ptr<SearchWindow> searchWindow;
+    LyricsWindow *lyrics = nullptr;
+};
+
+TEST_F(LyricsWindowTest, CarriesItsDesignTexts)
+{
+    EXPECT_EQ(lyrics->autoget->text(), QStringLiteral("Autoget lyrics for winamp songs"));
+    EXPECT_EQ(lyrics->Label13->text(), QStringLiteral("Winamp"));
+    EXPECT_EQ(lyrics->winamp1->text(), QStringLiteral("--"));
+    EXPECT_EQ(lyrics->Label1->text(), QStringLiteral("Progress"));
+    EXPECT_EQ(lyrics->progress1->text(), QStringLiteral("Idle"));
+    EXPECT_EQ(lyrics->Label2->text(), QStringLiteral("More info"));
+    const QStringList captions{"Engine", "Relevenacy", "Artist", "Song", "ID"};
+    const int widths[] = {2100, 1200, 2400, 2400, 400};
+    QTreeWidgetItem *header = lyrics->ListView1->headerItem();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(header->text(i), captions[i]);
+        EXPECT_EQ(lyrics->ListView1->columnWidth(i), toPixels(widths[i]));
+    }
+    EXPECT_EQ(lyrics->Label1->font().pointSizeF(), 8.25);
+    EXPECT_EQ(lyrics->ListView1->font().pointSizeF(), 8.25);
+    EXPECT_EQ(lyrics->palette().color(QPalette::Window), QColor(238, 238, 238));
+    EXPECT_EQ(lyrics->Text1->font().family(), searchWindow->Text1->font().family());
+    EXPECT_EQ(lyrics->Text1->font().pointSizeF(), searchWindow->Text1->font().pointSizeF());
+    for (ImageButton *button : {lyrics->Image16, lyrics->Image17, lyrics->Image18})
+        EXPECT_EQ(button->cursor().shape(), Qt::BitmapCursor) << button->objectName().toStdString();
+}
+
+TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
+{
+    searchWindow->sourceBoxes[3]->setChecked(false);
+    searchWindow->Text1->setText(QStringLiteral("Some Band"));
+    searchWindow->Text2->setText(QStringLiteral("Hello, World"));
+    QTest::mouseClick(searchWindow->Image8, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return lyrics->progress1->text() == QStringLiteral("Done"); }, 5000));
+
+    QTreeWidget *list = lyrics->ListView1;
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    QStringList engines = columnTexts(0);
+    std::sort(engines.begin(), engines.end());
+    QStringList expected{label(0), label(1), label(2), label(4)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(engines, expected);
+    EXPECT_EQ(columnTexts(1), QStringList(4, QStringLiteral("High")));
+    EXPECT_EQ(columnTexts(2), QStringList(4, QStringLiteral("Some Band")));
+    EXPECT_EQ(columnTexts(4), QStringList(4, QStringLiteral("0")));
+
+    // The first row to arrive shows its lyrics at once; the order may have moved since.
+    const QString shown = lyrics->Text1->toPlainText();
+    bool oneOfThem = false;
+    for (int i : {0, 1, 2, 4})
+        oneOfThem = oneOfThem || shown == displayed(engine->state().slots[i].lyrics);
+    EXPECT_TRUE(oneOfThem) << shown.toStdString();
+
+    for (int row = 0; row < 4; ++row) {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+        const int source = engine->sourceTable().indexOfLabel(item->text(0));
+        EXPECT_EQ(lyrics->Text1->toPlainText(), displayed(engine->state().slots[source].lyrics));
+    }
+    EXPECT_EQ(
+        lyrics->Text1->toPlainText(),
+        displayed(engine->state()
+                      .slots[engine->sourceTable().indexOfLabel(list->topLevelItem(3)->text(0))]
+                      .lyrics));
+}
+
+TEST_F(LyricsWindowTest, AListingRowShowsTheLyricsOfItsSlot)
+{
+    engine->state().listingMatches[2].lyrics = QStringLiteral("second match");
+    listRows({{label(0), "High", "a", "b", "0"}, {label(3), "Medium", "c", "d", "2"}});
+    QTreeWidget *list = lyrics->ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("second match"));
+}
+
+TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
+{
+    listRows({{label(0), "High", "b", "x", "0"},
+              {label(3), "Medium", "a", "y", "1"},
+              {label(1), "High", "c", "z", "0"}});
+    clickHeader(1);
+    EXPECT_EQ(columnTexts(1), (QStringList{"Medium", "High", "High"}));
+    clickHeader(1);
+    EXPECT_EQ(columnTexts(1), (QStringList{"High", "High", "Medium"}));
+
+    clickHeader(0); // descending by engine
+    EXPECT_EQ(lyrics->sortOrder(), Qt::DescendingOrder);
+    clickHeader(2);
+    EXPECT_EQ(columnTexts(2), (QStringList{"a", "b", "c"})) << "artist, ascending";
+
+    engine->state().statusText = kStatusWorking;
+    clickHeader(2);
+    EXPECT_EQ(columnTexts(2), (QStringList{"a", "b", "c"})) << "ignored while working";
+    EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
+}
+
+TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
+{
+    const QString path = home.filePath(QStringLiteral("lyrics.txt"));
+    lyrics->showLyrics(QString::fromUtf16(u"Första\r\nrad"));
+    prompts.saveAnswers = {path};
+    QTest::mouseClick(lyrics->Image16, Qt::LeftButton);
+    EXPECT_EQ(fileBytes(path), QByteArray("F\xf6rsta\r\nrad\r\n"));
+    EXPECT_EQ(prompts.saveFilters,
+              QList<QString>{QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*")});
+
+    lyrics->showLyrics(QStringLiteral("short"));
+    prompts.saveAnswers = {path};
+    QTest::mouseClick(lyrics->Image16, Qt::LeftButton);
+    EXPECT_EQ(fileBytes(path), QByteArray("short\r\n"));
+
+    lyrics->showLyrics(QStringLiteral("not saved"));
+    QTest::mouseClick(lyrics->Image16, Qt::LeftButton); // cancelled
+    EXPECT_EQ(fileBytes(path), QByteArray("short\r\n"));
+    EXPECT_EQ(prompts.saveFilters.size(), 3);
+}
+
+TEST_F(LyricsWindowTest, PrintsTheLyricsOrTheSelection)
+{
+    auto pdfText = [](const QString &pdf) {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        if (!process.waitForFinished(20000) || process.exitCode() != 0)
+            return QString(QStringLiteral("pdftotext failed"));
+        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    };
+    lyrics->showLyrics(QStringLiteral("Alpha beta\r\nGamma delta"));
+
+    const QString all = home.filePath(QStringLiteral("all.pdf"));
+    prompts.printerAnswer = ScriptedWindowPrompts::toPdf(all);
+    QTest::mouseClick(lyrics->Image17, Qt::LeftButton);
+    EXPECT_EQ(pdfText(all), QStringLiteral("Alpha beta Gamma delta"));
+
+    QTextCursor cursor = lyrics->Text1->textCursor();
+    cursor.setPosition(11);
+    cursor.setPosition(16, QTextCursor::KeepAnchor);
+    lyrics->Text1->setTextCursor(cursor);
+    const QString part = home.filePath(QStringLiteral("part.pdf"));
+    prompts.printerAnswer = ScriptedWindowPrompts::toPdf(part);
+    QTest::mouseClick(lyrics->Image17, Qt::LeftButton);
+    EXPECT_EQ(pdfText(part), QStringLiteral("Gamma"));
+    EXPECT_EQ(prompts.printSelectionOffered, (QList<bool>{false, true}));
+
+    const QString cancelled = home.filePath(QStringLiteral("cancelled.pdf"));
+    prompts.printerAnswer = nullptr;
+    QTest::mouseClick(lyrics->Image17, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(cancelled));
+    EXPECT_EQ(prompts.printSelectionOffered.size(), 3);
+}
+
+TEST_F(LyricsWindowTest, PlayerSongAndStoreSearchButtons)
+{
+    searchWindow->player().winampSong = QStringLiteral("Artist - Song.mp3");
+    QTest::mouseClick(lyrics->Image18, Qt::LeftButton);
+    EXPECT_EQ(searchWindow->Text1->text(), QStringLiteral("Artist"));
+    EXPECT_EQ(searchWindow->Text2->text(), QStringLiteral("Song"));
+    EXPECT_TRUE(searchWindow->isVisible());
+    EXPECT_EQ(engine->state().statusText, kStatusIdle) << "no search is started";
+
+    // Without a hyphen the split fails and the boxes get the previous halves again.
+    searchWindow->player().winampSong = QStringLiteral("N/A");
+    searchWindow->Text1->clear();
+    QTest::mouseClick(lyrics->Image18, Qt::LeftButton);
+    EXPECT_EQ(searchWindow->Text1->text(), QStringLiteral("Artist"));
+
+    searchWindow->Text1->setText(QStringLiteral("AC & DC"));
+    QTest::mouseClick(lyrics->Image3, Qt::LeftButton);
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_TRUE(
+        shell.opened[0].endsWith(QStringLiteral("/exec/obidos/external-search?keyword=AC & DC"
+                                                "&mode=blended&tag=hqmdjhu-39&index=music")));
+
+    searchWindow->Text1->clear();
+    QTest::mouseClick(lyrics->Image3, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("You need to enter an artist."));
+    EXPECT_EQ(shell.opened.size(), 1);
+}
+
+} // namespace
