@@ -201,6 +201,23 @@ TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
     EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
 }
 
+TEST_F(LyricsWindowTest, SortingByRelevancyKeepsHighRowsOnTop)
+{
+    engine->options().sortByRelevancy = true;
+    clickHeader(4); // a column sort from before stops with the next relevancy sort
+    listRows({{label(3), "Medium", "a", "x", "1"},
+              {label(3), "Medium", "b", "y", "2"},
+              {label(0), "High", "c", "z", "0"}});
+    EXPECT_EQ(columnTexts(1), (QStringList{"High", "Medium", "Medium"}));
+    EXPECT_EQ(columnTexts(2), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
+
+    engine->options().sortByRelevancy = false;
+    lyrics->clearResults();
+    listRows({{label(3), "Medium", "a", "x", "1"}, {label(0), "High", "c", "z", "0"}});
+    EXPECT_EQ(columnTexts(1), (QStringList{"Medium", "High"})) << "arrival order";
+}
+
 TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
 {
     const QString path = home.filePath(QStringLiteral("lyrics.txt"));
