@@ -1,11 +1,159 @@
 #include "lyricscache.h"
 
+#include "platform/codec1252.h"
+#include "platform/prompts.h"
+#include "results/resultcollector.h"
+#include "search/searchstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
 namespace melvane {
+
+namespace {
+
+constexpr int kLastWrittenMatch = 99;
+
+// The text before the first ":" of rest, which then loses it and the ":"; all of rest when
+// there is no ":".
+QString takeField(QString &rest)
+{
+    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::exchange(rest, QString());
+    QString field = rest.left(colon);
+    rest.remove(0, colon + 1);
+    return field;
+}
+
+// A field of a listing match: as takeField, but never reaching into the next match.
+QString takeMatchField(QString &rest)
+{
+    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+    const qsizetype end = rest.indexOf(kMatchTerminator);
+    if (colon >= 0 && (end < 0 || colon < end))
+        return takeField(rest);
+    QString field = rest.left(end);
+    rest.remove(0, field.size());
+    return field;
+}
+
+} // namespace
 
 QString cacheFilePath(const QString &folder, const QString &artist, const QString &song)
 {
     return folder + QLatin1Char('/') + artist + QStringLiteral(" - ") + song +
            QStringLiteral(".lyr");
+}
+
+QByteArray encodeLyricsCache(const SearchState &state)
+{
+    QString text;
+    const QString colon = QStringLiteral(":");
+    for (int source = 0; source < kSlotCount; ++source) {
+        const QString key = QString::number(source);
+        if (source == kListingSource) {
+            QString matches;
+            int slot = state.listingMatches[0].lyrics.isEmpty() ? 1 : 0;
+            for (; slot <= kLastWrittenMatch && !state.listingMatches[slot].lyrics.isEmpty();
+                 ++slot) {
+                const ListingMatch &match = state.listingMatches[slot];
+                matches += match.relevancy + colon + match.artist + colon + match.song + colon +
+                           match.lyrics + kMatchTerminator;
+            }
+            text += matches.isEmpty() ? key + QStringLiteral(":no")
+                                      : key + QStringLiteral(":yes:") + matches;
+        } else {
+            const SourceSlot &slot = state.slots[source];
+            text += slot.lyrics.isEmpty()
+                        ? key + QStringLiteral(":no")
+                        : key + QStringLiteral(":yes:") + slot.resultRelevancy + colon +
+                              slot.resultArtist + colon + slot.resultSong + colon + slot.lyrics;
+        }
+        text += kRecordTerminator;
+    }
+    return codec1252::fromUnicode(text);
+}
+
+QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
+{
+    QList<CachedResult> results;
+    QString text = codec1252::toUnicode(bytes);
+    int matchCounter = 0;
+    while (!text.isEmpty()) {
+        QString record;
+        const qsizetype end = text.indexOf(kRecordTerminator);
+        if (end < 0) {
+            record = std::exchange(text, QString()); // a torn last record: read what is there
+        } else {
+            record = text.left(end);
+            text.remove(0, end + kRecordTerminator.size());
+        }
+
+        const qsizetype colon = record.indexOf(QLatin1Char(':'));
+        if (colon < 0 || colon + 1 >= record.size() || record[colon + 1] != u'y')
+            continue;
+        const QString key = record.left(colon);
+        bool isNumber = false;
+        const int source = key.toInt(&isNumber);
+        if (!isNumber || key.size() != 1 || source < 0 || source >= kSlotCount)
+            continue;
+        takeField(record); // the key
+        takeField(record); // "yes"
+
+        if (source != kListingSource) {
+            CachedResult result{source, 0, {}, {}, {}, {}};
+            result.relevancy = takeField(record);
+            result.artist = takeField(record);
+            result.song = takeField(record);
+            result.lyrics = record;
+            results.append(result);
+            continue;
+        }
+        while (record.contains(kMatchTerminator)) {
+            CachedResult result{source, ++matchCounter, {}, {}, {}, {}};
+            result.relevancy = takeMatchField(record);
+            result.artist = takeMatchField(record);
+            result.song = takeMatchField(record);
+            const qsizetype matchEnd = record.indexOf(kMatchTerminator);
+            result.lyrics = matchEnd < 0 ? std::exchange(record, QString()) : record.left(matchEnd);
+            if (matchEnd >= 0)
+                record.remove(0, matchEnd + 1);
+            if (result.match < kListingSlotCount)
+                results.append(result);
+        }
+    }
+    return results;
+}
+
+bool writeLyricsCache(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+void clearLyricsCache(const QString &folder, Prompts &prompts,
+                      const std::function<bool(const QString &)> &remove)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.lyr")}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        const bool removed = remove ? remove(path) : QFile::remove(path);
+        if (!removed) {
+            prompts.message(QStringLiteral("Some files couldn't be deleted."),
+                            PromptIcon::Critical);
+            return;
+        }
+    }
+    prompts.message(QStringLiteral("The cache has been successfully cleared!"),
+                    PromptIcon::Information);
 }
 
 } // namespace melvane

@@ -1,11 +1,47 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace melvane {
+
+class Prompts;
+struct SearchState;
 
 // The cache file of a search: "<folder>/<artist> - <song>.lyr". The names are already cleaned
 // of the characters a file name cannot hold.
 QString cacheFilePath(const QString &folder, const QString &artist, const QString &song);
+
+// Five records, sources 0 to 4, each ended by the characters 1, 2, 3; a listing match ends with
+// the character 2. Nothing is escaped.
+inline const QString kRecordTerminator = QStringLiteral("\x01\x02\x03");
+inline const QChar kMatchTerminator = QChar(2);
+
+// The file's bytes for what the search left in the state.
+QByteArray encodeLyricsCache(const SearchState &state);
+
+// One stored result, in file order. match is 0 for the page sites, else the listing slot.
+struct CachedResult {
+    int source = 0;
+    int match = 0;
+    QString relevancy;
+    QString artist;
+    QString song;
+    QString lyrics;
+};
+
+// Reads what a file holds. A damaged file gives what can be read of it.
+QList<CachedResult> decodeLyricsCache(const QByteArray &bytes);
+
+// Writes the file whole or not at all.
+bool writeLyricsCache(const QString &path, const QByteArray &bytes);
+
+// Deletes every "*.lyr" file of the folder, read-only ones too, and tells the user how it went.
+// remove deletes one file; the first failure stops the clearing.
+void clearLyricsCache(const QString &folder, Prompts &prompts,
+                      const std::function<bool(const QString &)> &remove = {});
 
 } // namespace melvane

@@ -27,6 +27,8 @@ public:
     virtual void showLyrics(const QString &lyrics) = 0;
     // Sorts the whole list once by relevancy, ascending, and leaves automatic sorting off.
     virtual void sortByRelevancy() = 0;
+    // The "Only show high relevancy matches" box, read each time it matters.
+    virtual bool onlyHighRelevancy() const = 0;
 };
 
 } // namespace melvane

@@ -3,11 +3,13 @@
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
 #include "results/lyricscache.h"
+#include "results/resultlistview.h"
 #include "search/namecleaning.h"
 #include "search/requestbuilder.h"
 #include "search/searchview.h"
 #include "search/useragent.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTcpSocket>
@@ -69,7 +71,25 @@ SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &pro
                 [this, i] { onSourceClosed(i); });
     }
     m_processReply = [this](int index) { return m_results.extractReply(index); };
-    m_loadCache = [this] { finishSearch(); };
+
+    m_httpFetcher = new HttpPageFetcher(this);
+    m_fetcher = m_httpFetcher;
+    m_listingWalk = std::make_unique<ListingWalk>(m_state, m_table, m_results, *m_fetcher, [this] {
+        return m_view && m_view->onlyHighRelevancy();
+    });
+    m_results.setListingWalker([this] {
+        const bool brokenOff = m_listingWalk->processListing();
+        m_pageFetchFailed = m_pageFetchFailed || m_listingWalk->fetchFailed();
+        return brokenOff;
+    });
+}
+
+void SearchEngine::setPageFetcher(PageFetcher *fetcher)
+{
+    m_fetcher = fetcher ? fetcher : m_httpFetcher;
+    m_listingWalk = std::make_unique<ListingWalk>(m_state, m_table, m_results, *m_fetcher, [this] {
+        return m_view && m_view->onlyHighRelevancy();
+    });
 }
 
 SearchEngine::~SearchEngine()
@@ -90,6 +110,7 @@ void SearchEngine::setTimings(const EngineTimings &timings)
         channel.start1->setInterval(timings.startMs);
         channel.timeout1->setInterval(timings.timeoutMs);
     }
+    m_httpFetcher->setTimeout(timings.pageFetchMs);
 }
 
 void SearchEngine::setRandomSource(RandomSource *random)
@@ -149,7 +170,10 @@ void SearchEngine::startSearch()
         match.artist.clear();
         match.song.clear();
     }
-    // Connections of an earlier search may still report; none of it belongs to this one.
+    // Connections and listing walks of an earlier search may still report; none of it belongs
+    // to this one.
+    ++m_state.searchSerial;
+    m_pageFetchFailed = false;
     for (Channel &channel : m_channels)
         channel.phase = SourcePhase::Idle;
 
@@ -175,7 +199,7 @@ void SearchEngine::startSearch()
     if (cacheFile.exists() && cacheFile.isFile()) {
         m_state.statusText = kStatusWorking;
         runWindowSteps();
-        m_loadCache();
+        loadLyricsCache();
         return;
     }
 
@@ -220,8 +244,7 @@ void SearchEngine::completionStep()
 {
     m_view->showStatus(m_state.statusText);
     if (m_state.sourcesFinished > 0 && m_state.sourcesFinished >= m_state.sourcesStarted) {
-        if (m_saveCache)
-            m_saveCache();
+        saveLyricsCache();
         finishSearch();
     }
 }
@@ -334,11 +357,80 @@ void SearchEngine::onSourceClosed(int index)
         channel.phase = SourcePhase::Dropped;
         return;
     }
-    channel.phase = SourcePhase::Processed;
-    if (m_processReply(index))
-        ++m_state.sourcesFinished;
-    else
+    // The listing walk waits for pages with events flowing, so no reply is processed inside the
+    // socket's own close signal: the socket may be reconnected by a new search meanwhile.
+    channel.phase = SourcePhase::Processing;
+    const quint64 search = m_state.searchSerial;
+    QTimer::singleShot(0, this, [this, index, search] { processReply(index, search); });
+}
+
+void SearchEngine::processReply(int index, quint64 search)
+{
+    Channel &channel = m_channels[index];
+    if (search != m_state.searchSerial || channel.phase != SourcePhase::Processing)
+        return;
+    if (m_state.searchIdle) {
         channel.phase = SourcePhase::Dropped;
+        return;
+    }
+    const bool counts = m_processReply(index);
+    if (search != m_state.searchSerial)
+        return; // a newer search owns the slot now
+    if (counts) {
+        channel.phase = SourcePhase::Processed;
+        ++m_state.sourcesFinished;
+    } else {
+        channel.phase = SourcePhase::Dropped;
+    }
+}
+
+bool SearchEngine::searchIsCacheable() const
+{
+    if (m_state.sourcesStarted == 0 || m_pageFetchFailed)
+        return false;
+    for (const Channel &channel : m_channels) {
+        if (channel.phase != SourcePhase::Idle && channel.phase != SourcePhase::Processed)
+            return false;
+    }
+    return true;
+}
+
+void SearchEngine::saveLyricsCache()
+{
+    if (m_state.statusText != kStatusDone || m_state.cacheWritten)
+        return;
+    // A source that failed would be stored as "not found" for good.
+    if (searchIsCacheable())
+        writeLyricsCache(cacheFilePath(), encodeLyricsCache(m_state));
+    m_state.cacheWritten = true;
+}
+
+void SearchEngine::loadLyricsCache()
+{
+    QFile file(cacheFilePath());
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (const CachedResult &result : decodeLyricsCache(bytes)) {
+        const QString &engine = m_table.row(result.source).label;
+        if (result.source != kListingSource) {
+            SourceSlot &slot = m_state.slots[result.source];
+            slot.resultRelevancy = result.relevancy;
+            slot.resultArtist = result.artist;
+            slot.resultSong = result.song;
+            slot.lyrics = result.lyrics;
+            m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
+                                   QStringLiteral("0"));
+            continue;
+        }
+        ListingMatch &match = m_state.listingMatches[result.match];
+        match.relevancy = result.relevancy;
+        match.artist = result.artist;
+        match.song = result.song;
+        match.lyrics = result.lyrics;
+        if (result.relevancy == kRelevancyHigh || !m_view->onlyHighRelevancy())
+            m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
+                                   QString::number(result.match));
+    }
+    finishSearch();
 }
 
 } // namespace melvane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/programfolder.h"
+#include "results/listingwalk.h"
+#include "results/pagefetcher.h"
 #include "results/resultcollector.h"
 #include "search/optionflags.h"
 #include "search/searchstate.h"
@@ -24,8 +26,9 @@ class SearchView;
 
 // Timer intervals of a search. Production keeps these; tests shorten them.
 struct EngineTimings {
-    int startMs = 20;      // start1: from arming to opening the connection
-    int timeoutMs = 15000; // timeout1: inactivity limit of one source
+    int startMs = 20;        // start1: from arming to opening the connection
+    int timeoutMs = 15000;   // timeout1: inactivity limit of one source
+    int pageFetchMs = 15000; // the longest wait for one song page of the listing site
 };
 
 // The most a source may send; a longer reply is given up like a failed read.
@@ -37,6 +40,7 @@ enum class SourcePhase {
     Armed,       // start and timeout timers running
     Open,        // connection opened by this search, reply being gathered
     ClosedEmpty, // closed without data; the timeout will count it
+    Processing,  // closed with a reply that is being turned into results
     Processed,   // reply handed on and counted
     GivenUp,     // time-out, connection error or unreadable data
     Dropped,     // closed after the search was stopped, or abandoned during processing
@@ -72,10 +76,8 @@ public:
     using ReplyProcessor = std::function<bool(int index)>;
     void setReplyProcessor(ReplyProcessor processor) { m_processReply = std::move(processor); }
 
-    // A cache hit hands the search to the loader, which lists the stored results and completes
-    // it. The saver runs on every tick that finds the search complete.
-    void setCacheLoader(std::function<void()> loader) { m_loadCache = std::move(loader); }
-    void setCacheSaver(std::function<void()> saver) { m_saveCache = std::move(saver); }
+    // The listing site's song pages are fetched through this; the engine's own by default.
+    void setPageFetcher(PageFetcher *fetcher);
 
     const SearchState &state() const { return m_state; }
     SearchState &state() { return m_state; }
@@ -96,6 +98,12 @@ public:
     void finishSearch();
 
     QString cacheFilePath() const;
+    // Writes the cache file of a complete search once, unless a source it started failed.
+    void saveLyricsCache();
+    // Lists the results of the search's cache file and completes the search.
+    void loadLyricsCache();
+    // Whether what the search found may be stored: every source it started answered.
+    bool searchIsCacheable() const;
 
     SourcePhase phase(int index) const { return m_channels.at(index).phase; }
     bool startTimerActive(int index) const;
@@ -121,6 +129,7 @@ private:
     void onSocketError(int index, QAbstractSocket::SocketError error);
     void onTimeoutTick(int index);
     void onSourceClosed(int index);
+    void processReply(int index, quint64 search);
 
     SourceTable m_table;
     ProgramFolder m_folder;
@@ -134,8 +143,10 @@ private:
     std::array<Channel, kSlotCount> m_channels;
     ResultCollector m_results{m_state, m_table, m_options};
     ReplyProcessor m_processReply;
-    std::function<void()> m_loadCache;
-    std::function<void()> m_saveCache;
+    HttpPageFetcher *m_httpFetcher = nullptr;
+    PageFetcher *m_fetcher = nullptr;
+    std::unique_ptr<ListingWalk> m_listingWalk;
+    bool m_pageFetchFailed = false;
 };
 
 } // namespace melvane

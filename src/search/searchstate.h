@@ -43,6 +43,9 @@ struct SearchState {
     bool searchIdle = true;
     bool searchRunning = false;
     bool cacheWritten = false;
+    // Raised whenever a search resets the state: work begun for an earlier search can tell it
+    // no longer owns the state.
+    quint64 searchSerial = 0;
     std::array<SourceSlot, kSlotCount> slots;
     std::array<ListingMatch, kListingSlotCount> listingMatches;
 };

@@ -18,7 +18,7 @@ class WindowPrompts;
 
 // The window that lists what each source returned and shows the chosen lyrics. Created hidden
 // the first time it is needed; hiding never destroys it.
-class LyricsWindow final : public QWidget, public ResultListView {
+class LyricsWindow final : public QWidget {
     Q_OBJECT
 public:
     // lyricsFont and handCursor come from the search window's artist box and stop picture.
@@ -34,11 +34,11 @@ public:
     void clearResults();
     void showStatus(const QString &statusText);
 
-    // ResultListView
-    void appendResultRow(const SearchResult &row) override;
-    int resultRowCount() const override;
-    void showLyrics(const QString &lyrics) override;
-    void sortByRelevancy() override;
+    // The result list as the search window hands it on.
+    void appendResultRow(const SearchResult &row);
+    int resultRowCount() const;
+    void showLyrics(const QString &lyrics);
+    void sortByRelevancy();
 
     // The lyrics as the file and the printer get them: lines ended by CR LF.
     QString lyricsText() const;

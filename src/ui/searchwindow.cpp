@@ -2,6 +2,7 @@
 
 #include "app/websearch.h"
 #include "platform/shell.h"
+#include "results/lyricscache.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/imagebutton.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace melvane {
@@ -85,6 +87,18 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         box->setGeometry(twipsRect(240, 1860 + i * 300, 4500, 285));
         sourceBoxes[i] = box;
     }
+
+    auto *optionsLabel = new QLabel(QStringLiteral("Results"), this);
+    optionsLabel->setGeometry(twipsRect(120, 3480, 3000, 240));
+    Check5 = new QCheckBox(QStringLiteral("Only show high relevancy matches"), this);
+    Check5->setObjectName(QStringLiteral("Check5"));
+    Check5->setGeometry(twipsRect(240, 3780, 4500, 285));
+
+    Command2 = new QPushButton(QStringLiteral("Clear cache"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twipsRect(120, 6000, 1335, 375));
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { clearLyricsCache(m_engine.folder().path(), m_prompts); });
 
     Text1->installEventFilter(this);
     Text2->installEventFilter(this);
@@ -234,6 +248,11 @@ void SearchWindow::showLyrics(const QString &lyrics)
 void SearchWindow::sortByRelevancy()
 {
     lyricsWindow()->sortByRelevancy();
+}
+
+bool SearchWindow::onlyHighRelevancy() const
+{
+    return Check5->checkState() == Qt::Checked;
 }
 
 void SearchWindow::copyPlayerSong()

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 
 namespace melvane {
@@ -66,6 +67,7 @@ public:
     int resultRowCount() const override;
     void showLyrics(const QString &lyrics) override;
     void sortByRelevancy() override;
+    bool onlyHighRelevancy() const override;
 
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
@@ -75,6 +77,8 @@ public:
     QLabel *searchdisabled = nullptr;
     QLabel *Image10 = nullptr;
     std::array<QCheckBox *, 5> sourceBoxes{}; // Check1, Check2, Check3, Check4, Check7
+    QCheckBox *Check5 = nullptr;
+    QPushButton *Command2 = nullptr;
     QTimer *Timer1 = nullptr;
 
 protected:

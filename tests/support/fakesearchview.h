@@ -29,13 +29,19 @@ public:
         ready = false;
         calls << QStringLiteral("busy");
     }
-    void clearResults() override { calls << QStringLiteral("clear"); }
+    void clearResults() override
+    {
+        calls << QStringLiteral("clear");
+        rows.clear();
+        lyrics.clear();
+    }
     void showStatus(const QString &statusText) override { status = statusText; }
     void collapseToCompact() override { calls << QStringLiteral("compact"); }
     void popUpLyricsWindow() override { calls << QStringLiteral("popup"); }
     void appendResultRow(const SearchResult &row) override { rows.append(row); }
     int resultRowCount() const override { return int(rows.size()); }
     void showLyrics(const QString &text) override { lyrics = text; }
+    bool onlyHighRelevancy() const override { return onlyHigh; }
     void sortByRelevancy() override
     {
         std::stable_sort(
@@ -51,6 +57,7 @@ public:
     QStringList calls;
     QList<SearchResult> rows;
     QString lyrics;
+    bool onlyHigh = false; // the "Only show high relevancy matches" box
 };
 
 } // namespace melvane::test

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -161,6 +163,19 @@ TEST_F(SearchWindowTest, AMinimisedWindowKeepsItsHeight)
     EXPECT_EQ(window->height(), height);
     ASSERT_NE(height, toPixels(1455));
     ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 3000));
+}
+
+TEST_F(SearchWindowTest, ClearCacheButtonDeletesTheCacheFiles)
+{
+    QFile file(home.filePath(QStringLiteral("a - b.lyr")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(window->Command2->text(), QStringLiteral("Clear cache"));
+    EXPECT_EQ(window->Check5->text(), QStringLiteral("Only show high relevancy matches"));
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_FALSE(file.exists());
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The cache has been successfully cleared!"));
 }
 
 TEST_F(SearchWindowTest, FocusSelectsTheWholeBox)

@@ -1,0 +1,310 @@
+#include "results/lyricscache.h"
+
+#include "search/searchstate.h"
+#include "support/enginefixture.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+const QByteArray kEnd = "\x01\x02\x03";
+const QByteArray kNothingFound =
+    "0:no" + kEnd + "1:no" + kEnd + "2:no" + kEnd + "3:no" + kEnd + "4:no" + kEnd;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TEST(LyricsCacheFile, WritesFiveRecordsByteForByte)
+{
+    SearchState state;
+    EXPECT_EQ(encodeLyricsCache(state), kNothingFound);
+    EXPECT_EQ(kNothingFound.size(), 35);
+
+    state.slots[2] = {{},
+                      {},
+                      QStringLiteral("Sång\r\nrad"),
+                      QStringLiteral("a"),
+                      QStringLiteral("b"),
+                      QStringLiteral("High")};
+    state.listingMatches[1] = {QStringLiteral("m1"), QStringLiteral("x"), QStringLiteral("y"),
+                               QStringLiteral("High")};
+    state.listingMatches[2] = {QStringLiteral("m2"), QStringLiteral("x"), QStringLiteral("z"),
+                               QStringLiteral("Medium")};
+    state.listingMatches[4] = {QStringLiteral("after a gap"), {}, {}, {}};
+    EXPECT_EQ(encodeLyricsCache(state),
+              "0:no" + kEnd + "1:no" + kEnd + "2:yes:High:a:b:S\xe5ng\r\nrad" + kEnd +
+                  "3:yes:High:x:y:m1\x02Medium:x:z:m2\x02" + kEnd + "4:no" + kEnd);
+}
+
+TEST(LyricsCacheFile, ListingMatchesStartAtSlotZeroOrOneAndStopAtAGap)
+{
+    SearchState state;
+    state.listingMatches[2].lyrics = QStringLiteral("second");
+    EXPECT_EQ(encodeLyricsCache(state), kNothingFound) << "an empty first slot writes 3:no";
+
+    state.listingMatches[0].lyrics = QStringLiteral("page");
+    EXPECT_TRUE(encodeLyricsCache(state).contains("3:yes::::page\x02" + kEnd));
+
+    SearchState full;
+    for (ListingMatch &match : full.listingMatches)
+        match.lyrics = QStringLiteral("l");
+    const QByteArray bytes = encodeLyricsCache(full);
+    EXPECT_EQ(bytes.count('\x02') - 5, 100) << "slots 0 to 99, never slot 100";
+}
+
+TEST(LyricsCacheFile, ReadsWhatADamagedFileStillHolds)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QList<QString> read; // "source/match/relevancy/artist/song/lyrics"
+    };
+    const Case cases[] = {
+        {"whole",
+         "1:yes:High:a:b:l:y" + kEnd + "3:yes:High:x:y:m\x02" + kEnd,
+         {"1/0/High/a/b/l:y", "3/1/High/x/y/m"}},
+        {"no terminator at the end",
+         "0:no" + kEnd + "2:yes:High:a:b:cut sh",
+         {"2/0/High/a/b/cut sh"}},
+        {"too few colons", "0:yes:High" + kEnd + "4:yes" + kEnd, {"0/0/High///", "4/0////"}},
+        {"match without colons", "3:yes:odd\x02" + kEnd, {"3/1/odd///"}},
+        {"match without its terminator", "3:yes:High:a:b:m", {}},
+        {"flag not yes", "0:nope:x" + kEnd + "1:" + kEnd + "2" + kEnd, {}},
+        {"unknown keys", "5:yes:a:b:c:d" + kEnd + "03:yes:a:b:c:d" + kEnd + ":yes" + kEnd, {}},
+        {"terminator pieces only", "\x01\x02\x01\x02", {}},
+        {"match counter runs over records",
+         "3:yes:H:a:b:1\x02" + kEnd + "3:yes:M:c:d:2\x02" + kEnd,
+         {"3/1/H/a/b/1", "3/2/M/c/d/2"}},
+        {"empty", "", {}},
+    };
+    for (const Case &c : cases) {
+        QList<QString> read;
+        for (const CachedResult &r : decodeLyricsCache(c.bytes))
+            read << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                        .arg(r.source)
+                        .arg(r.match)
+                        .arg(r.relevancy, r.artist, r.song, r.lyrics);
+        EXPECT_EQ(read, c.read) << c.name;
+    }
+}
+
+TEST(LyricsCacheFile, MatchesPastTheLastSlotAreNotRead)
+{
+    QByteArray bytes = "3:yes:";
+    for (int i = 0; i < 105; ++i)
+        bytes += "H:a:b:l\x02";
+    const QList<CachedResult> read = decodeLyricsCache(bytes + kEnd);
+    ASSERT_EQ(read.size(), 100);
+    EXPECT_EQ(read.last().match, 100);
+}
+
+TEST(LyricsCacheFile, ClearingDeletesEveryCacheFile)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    clearLyricsCache(dir.path(), prompts);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The cache has been successfully cleared!"));
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Information);
+
+    for (const char *name : {"a - b.lyr", "c - d.lyr", "notes.txt", ".hidden.lyr"})
+        ASSERT_TRUE(writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
+    QFile::setPermissions(dir.filePath(QStringLiteral("a - b.lyr")), QFileDevice::ReadOwner);
+    clearLyricsCache(dir.path(), prompts);
+    EXPECT_EQ(prompts.shown.size(), 2);
+    EXPECT_EQ(prompts.shown[1].icon, PromptIcon::Information);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".hidden.lyr", "notes.txt"}));
+}
+
+TEST(LyricsCacheFile, ClearingStopsAtTheFirstFileThatStays)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"1.lyr", "2.lyr", "3.lyr"})
+        ASSERT_TRUE(writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
+    ScriptedPrompts prompts;
+    QStringList tried;
+    clearLyricsCache(dir.path(), prompts, [&tried](const QString &path) {
+        tried << QFileInfo(path).fileName();
+        return !path.endsWith(QLatin1String("2.lyr")) && QFile::remove(path);
+    });
+    EXPECT_EQ(tried, (QStringList{"1.lyr", "2.lyr"}));
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Some files couldn't be deleted."));
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Critical);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"2.lyr", "3.lyr"}));
+}
+
+class LyricsCacheTest : public EngineFixture {
+protected:
+    QString cacheFile(const char *name) const { return home.filePath(QString::fromLatin1(name)); }
+
+    void serveFixtures()
+    {
+        sites[0]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source0.html"))));
+        sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("not-found.html"))));
+        sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
+        sites[3]->setScript(
+            SiteScript::whole(fixtureBytes(QStringLiteral("source3-listing-small.html"))));
+        sites[3]->setRoute("/song/hello.html",
+                           SiteScript::httpOk("<PRE style=\"font:12px arial\">hello lyrics</PRE>"));
+        sites[3]->setRoute("/song/hell.html",
+                           SiteScript::httpOk("<PRE style=\"font:12px arial\">hell lyrics</PRE>"));
+        sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
+    }
+
+    int connections() const
+    {
+        int count = 0;
+        for (const auto &site : sites)
+            count += site->connectionCount();
+        return count;
+    }
+
+    QStringList listedRows() const
+    {
+        QStringList rows;
+        for (const SearchResult &r : view.rows)
+            rows << QStringList{r.engine, r.relevancy, r.artist, r.song, r.id}.join(u'|');
+        return rows;
+    }
+};
+
+TEST_F(LyricsCacheTest, ANetworkSearchIsStoredOnTheTickAfterItCompletes)
+{
+    poll.stop();
+    ASSERT_TRUE(search(QStringLiteral("Nobody"), QStringLiteral("Nothing")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return engine->state().sourcesFinished == 5; }, 5000));
+    engine->completionStep();
+    EXPECT_EQ(engine->state().statusText, kStatusDone);
+    EXPECT_FALSE(QFile::exists(cacheFile("Nobody - Nothing.lyr")));
+    engine->completionStep();
+    EXPECT_EQ(fileBytes(cacheFile("Nobody - Nothing.lyr")), kNothingFound);
+
+    // Stored once: a changed file is not written again by later ticks.
+    ASSERT_TRUE(writeFile(cacheFile("Nobody - Nothing.lyr"), "kept"));
+    engine->completionStep();
+    EXPECT_EQ(fileBytes(cacheFile("Nobody - Nothing.lyr")), "kept");
+}
+
+TEST_F(LyricsCacheTest, ASearchWithAFailedSourceIsNotStored)
+{
+    makeEngine(sites.config(), {1, 300, 3000});
+    sites[4]->setScript(SiteScript::silence());
+    ASSERT_TRUE(search(QStringLiteral("Nobody"), QStringLiteral("Nothing")));
+    ASSERT_TRUE(waitSettled());
+    EXPECT_EQ(engine->phase(4), SourcePhase::GivenUp);
+    EXPECT_FALSE(QFile::exists(cacheFile("Nobody - Nothing.lyr")));
+
+    // Nor is a stopped one, nor one whose listing lost a page.
+    sites[4]->setScript(SiteScript::whole("HTTP/1.0 200 OK\r\n\r\n"));
+    ASSERT_TRUE(search(QStringLiteral("Nobody"), QStringLiteral("Nothing")));
+    engine->stopSearch();
+    ASSERT_TRUE(waitSettled());
+    EXPECT_FALSE(QFile::exists(cacheFile("Nobody - Nothing.lyr")));
+
+    enableOnly({3});
+    sites[3]->setScript(
+        SiteScript::whole(fixtureBytes(QStringLiteral("source3-listing-small.html"))));
+    sites[3]->setRoute("/song/hello.html", SiteScript::closeWithoutData());
+    sites[3]->setRoute("/song/hell.html",
+                       SiteScript::httpOk("<PRE style=\"font:12px arial\">hell lyrics</PRE>"));
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    ASSERT_TRUE(waitSettled());
+    EXPECT_FALSE(view.rows.isEmpty()) << "the other page was listed";
+    EXPECT_FALSE(QFile::exists(cacheFile("Some Band - Hello.lyr")));
+}
+
+TEST_F(LyricsCacheTest, AStoredSearchIsAnsweredFromItsFileAlone)
+{
+    serveFixtures();
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    ASSERT_TRUE(waitSettled());
+    EXPECT_EQ(fileBytes(cacheFile("Some Band - Hello.lyr")),
+              fixtureBytes(QStringLiteral("some-band-hello.lyr")));
+    const QStringList firstRows = listedRows();
+    ASSERT_EQ(firstRows.size(), 5);
+    const int asked = connections();
+
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    EXPECT_EQ(engine->state().statusText, kStatusDone);
+    EXPECT_TRUE(view.ready);
+    QStringList sortedFirst = firstRows;
+    QStringList again = listedRows();
+    sortedFirst.sort();
+    again.sort();
+    EXPECT_EQ(again, sortedFirst);
+    EXPECT_EQ(engine->state().slots[2].lyrics,
+              QString::fromUtf16(u"Jag såg\r\nHon \"sa\" \r\nnär\r\n\r\nTredje fjörde"));
+    EXPECT_EQ(engine->state().listingMatches[2].lyrics, QStringLiteral("hell lyrics"));
+    QTest::qWait(50);
+    EXPECT_EQ(connections(), asked) << "no site is asked";
+}
+
+TEST_F(LyricsCacheTest, ReadingBackTheFileListsItsRows)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+        bool onlyHigh;
+        QStringList rows;
+    };
+    const QString l0 = label(0);
+    const QString l3 = label(3);
+    const Case cases[] = {
+        {"a title with a colon shifts the fields after it",
+         "0:yes:High:Band:Re: Song:words" + kEnd,
+         false,
+         {l0 + "|High|Band|Re|0"}},
+        {"medium matches are stored but not listed when only high ones are asked",
+         "3:yes:High:a:b:x\x02Medium:a:c:y\x02" + kEnd,
+         true,
+         {l3 + "|High|a|b|1"}},
+        {"both matches listed otherwise",
+         "3:yes:High:a:b:x\x02Medium:a:c:y\x02" + kEnd,
+         false,
+         {l3 + "|High|a|b|1", l3 + "|Medium|a|c|2"}},
+        {"the empty file of an earlier version", "", false, {}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeFile(cacheFile("x - y.lyr"), c.file)) << c.name;
+        view.onlyHigh = c.onlyHigh;
+        ASSERT_TRUE(search(QStringLiteral("x"), QStringLiteral("y"))) << c.name;
+        EXPECT_EQ(listedRows(), c.rows) << c.name;
+        EXPECT_EQ(engine->state().statusText, kStatusDone) << c.name;
+    }
+    EXPECT_EQ(engine->state().listingMatches[2].lyrics, QString()) << "reset by the last search";
+    EXPECT_EQ(connections(), 0);
+}
+
+TEST_F(LyricsCacheTest, AFileOfOneMoreThanTenThousandBytesLoadsWhole)
+{
+    const QByteArray head = "0:yes:High:a:b:";
+    QByteArray lyrics(10001 - head.size() - kEnd.size() - 1, 'w');
+    lyrics += 'Z';
+    const QByteArray file = head + lyrics + kEnd;
+    ASSERT_EQ(file.size(), 10001);
+    ASSERT_TRUE(writeFile(cacheFile("a - b.lyr"), file));
+    ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_EQ(engine->state().slots[0].lyrics, QString::fromLatin1(lyrics));
+    EXPECT_EQ(view.lyrics, QString::fromLatin1(lyrics));
+}
+
+} // namespace
