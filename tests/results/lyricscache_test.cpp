@@ -265,6 +265,7 @@ TEST_F(LyricsCacheTest, ReadingBackTheFileListsItsRows)
         QByteArray file;
         bool onlyHigh;
         QStringList rows;
+        const char *secondMatch; // lyrics of listing slot 2 after the load
     };
     const QString l0 = label(0);
     const QString l3 = label(3);
@@ -272,16 +273,19 @@ TEST_F(LyricsCacheTest, ReadingBackTheFileListsItsRows)
         {"a title with a colon shifts the fields after it",
          "0:yes:High:Band:Re: Song:words" + kEnd,
          false,
-         {l0 + "|High|Band|Re|0"}},
+         {l0 + "|High|Band|Re|0"},
+         ""},
         {"medium matches are stored but not listed when only high ones are asked",
          "3:yes:High:a:b:x\x02Medium:a:c:y\x02" + kEnd,
          true,
-         {l3 + "|High|a|b|1"}},
+         {l3 + "|High|a|b|1"},
+         "y"},
         {"both matches listed otherwise",
          "3:yes:High:a:b:x\x02Medium:a:c:y\x02" + kEnd,
          false,
-         {l3 + "|High|a|b|1", l3 + "|Medium|a|c|2"}},
-        {"the empty file of an earlier version", "", false, {}},
+         {l3 + "|High|a|b|1", l3 + "|Medium|a|c|2"},
+         "y"},
+        {"an empty file", "", false, {}, ""},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(writeFile(cacheFile("x - y.lyr"), c.file)) << c.name;
@@ -289,8 +293,9 @@ TEST_F(LyricsCacheTest, ReadingBackTheFileListsItsRows)
         ASSERT_TRUE(search(QStringLiteral("x"), QStringLiteral("y"))) << c.name;
         EXPECT_EQ(listedRows(), c.rows) << c.name;
         EXPECT_EQ(engine->state().statusText, kStatusDone) << c.name;
+        EXPECT_EQ(engine->state().listingMatches[2].lyrics, QString::fromLatin1(c.secondMatch))
+            << c.name;
     }
-    EXPECT_EQ(engine->state().listingMatches[2].lyrics, QString()) << "reset by the last search";
     EXPECT_EQ(connections(), 0);
 }
 
