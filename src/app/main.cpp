@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "platform/xcbwindowtitles.h"
 #include "search/searchengine.h"
 #include "search/sourcetable.h"
 #include "ui/desktopshell.h"
@@ -8,7 +9,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTimer>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -43,7 +47,13 @@ int main(int argc, char **argv)
     engine.options().popupOnSearch = true;
     engine.options().sortByRelevancy = true;
 
+    // The player window can be seen only on an X11 display.
+    std::unique_ptr<melvane::XcbWindowTitles> titles;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        titles = std::make_unique<melvane::XcbWindowTitles>();
+
     melvane::SearchWindow searchWindow(engine, prompts, shell, config);
+    searchWindow.setWindowTitleSource(titles.get());
     searchWindow.show();
     searchWindow.Timer1->start();
     return QApplication::exec();

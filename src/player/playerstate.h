@@ -10,6 +10,7 @@ struct PlayerState {
     QString lastWinampSong; // winampSong at the last tick on which auto-get was on
     QString winampArtist;   // halves of the last split that succeeded
     QString winampTitle;
+    bool autogetSyncing = false; // true only while the lyrics window's box copies its state
 };
 
 // Splits winampSong at its first "-" into winampArtist and winampTitle, dropping the blank on

@@ -24,6 +24,8 @@ public:
     // The lyrics window: empty its list and lyrics box; show the status text in progress1.
     virtual void clearResults() = 0;
     virtual void showStatus(const QString &statusText) = 0;
+    // The song read from the player window, or "N/A", in the lyrics window's winamp1.
+    virtual void showPlayerSong(const QString &song) = 0;
 
     // Window steps of a starting search: collapse the search window to its compact height unless
     // it is minimised; show the lyrics window (modeless) when it is hidden.

@@ -93,6 +93,10 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Check5 = new QCheckBox(QStringLiteral("Only show high relevancy matches"), this);
     Check5->setObjectName(QStringLiteral("Check5"));
     Check5->setGeometry(twipsRect(240, 3780, 4500, 285));
+    autogett1 = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
+    autogett1->setObjectName(QStringLiteral("autogett1"));
+    autogett1->setGeometry(twipsRect(240, 4080, 4500, 285));
+    connect(autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
 
     Command2 = new QPushButton(QStringLiteral("Clear cache"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -109,7 +113,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kPollIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &SearchWindow::onTimer1Tick);
+    connect(Timer1, &QTimer::timeout, this, [this] { m_watch.tick(); });
 
     showSearchReady();
     m_engine.setView(this);
@@ -129,6 +133,8 @@ LyricsWindow *SearchWindow::lyricsWindow()
                 &SearchWindow::copyPlayerSong);
         connect(m_lyricsWindow, &LyricsWindow::storeSearchRequested, this,
                 &SearchWindow::searchCdsByArtist);
+        connect(m_lyricsWindow->autoget, &QCheckBox::stateChanged, this,
+                &SearchWindow::onAutogetChange);
     }
     return m_lyricsWindow;
 }
@@ -155,9 +161,24 @@ void SearchWindow::onImage8Click()
         m_engine.startSearch();
 }
 
-void SearchWindow::onTimer1Tick()
+void SearchWindow::onAutogett1Change()
 {
-    m_engine.completionStep();
+    if (!player().autogetSyncing)
+        lyricsWindow()->autoget->setCheckState(autogett1->checkState());
+}
+
+// The lyrics window's box holds the option; the search window's box mirrors it.
+void SearchWindow::onAutogetChange()
+{
+    PlayerState &state = player();
+    const Qt::CheckState value = lyricsWindow()->autoget->checkState();
+    state.autogetSyncing = true;
+    autogett1->setCheckState(value);
+    const bool on = value == Qt::Checked;
+    m_engine.setAutogetOn(on);
+    Text1->setEnabled(!on);
+    Text2->setEnabled(!on);
+    state.autogetSyncing = false;
 }
 
 QString SearchWindow::artistText() const
@@ -218,6 +239,11 @@ void SearchWindow::showStatus(const QString &statusText)
     lyricsWindow()->showStatus(statusText);
 }
 
+void SearchWindow::showPlayerSong(const QString &song)
+{
+    lyricsWindow()->winamp1->setText(song);
+}
+
 void SearchWindow::collapseToCompact()
 {
     if (!isMinimized())
@@ -257,9 +283,10 @@ bool SearchWindow::onlyHighRelevancy() const
 
 void SearchWindow::copyPlayerSong()
 {
-    fetchname(m_player);
-    Text1->setText(m_player.winampArtist);
-    Text2->setText(m_player.winampTitle);
+    PlayerState &state = player();
+    fetchname(state);
+    Text1->setText(state.winampArtist);
+    Text2->setText(state.winampTitle);
     show();
 }
 

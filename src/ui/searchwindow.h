@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/deploymentconfig.h"
-#include "player/playerstate.h"
+#include "player/playerwatch.h"
 #include "search/searchview.h"
 
 #include <QWidget>
@@ -21,6 +21,7 @@ class LyricsWindow;
 class SearchEngine;
 class Shell;
 class WindowPrompts;
+class WindowTitleSource;
 
 // The search window: artist and song boxes, the search and stop pictures and the source boxes.
 // It carries the polling timer Timer1 that completes searches.
@@ -42,7 +43,9 @@ public:
 
     void setPollInterval(int ms);
 
-    PlayerState &player() { return m_player; }
+    PlayerState &player() { return m_watch.state(); }
+    // Where the player window is looked for; nullptr: nowhere.
+    void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
 
     // Puts the last split of the player's song into the boxes and shows this window; no search.
     void copyPlayerSong();
@@ -61,6 +64,7 @@ public:
     void showSearchBusy() override;
     void clearResults() override;
     void showStatus(const QString &statusText) override;
+    void showPlayerSong(const QString &song) override;
     void collapseToCompact() override;
     void popUpLyricsWindow() override;
     void appendResultRow(const SearchResult &row) override;
@@ -78,6 +82,7 @@ public:
     QLabel *Image10 = nullptr;
     std::array<QCheckBox *, 5> sourceBoxes{}; // Check1, Check2, Check3, Check4, Check7
     QCheckBox *Check5 = nullptr;
+    QCheckBox *autogett1 = nullptr;
     QPushButton *Command2 = nullptr;
     QTimer *Timer1 = nullptr;
 
@@ -86,13 +91,14 @@ protected:
 
 private:
     void onImage8Click();
-    void onTimer1Tick();
+    void onAutogett1Change();
+    void onAutogetChange();
 
     SearchEngine &m_engine;
     WindowPrompts &m_prompts;
     Shell &m_shell;
     DeploymentConfig m_config;
-    PlayerState m_player;
+    PlayerWatch m_watch{m_engine, *this};
     LyricsWindow *m_lyricsWindow = nullptr;
 };
 

@@ -36,6 +36,7 @@ public:
         lyrics.clear();
     }
     void showStatus(const QString &statusText) override { status = statusText; }
+    void showPlayerSong(const QString &song) override { playerSong = song; }
     void collapseToCompact() override { calls << QStringLiteral("compact"); }
     void popUpLyricsWindow() override { calls << QStringLiteral("popup"); }
     void appendResultRow(const SearchResult &row) override { rows.append(row); }
@@ -54,6 +55,7 @@ public:
     std::array<bool, 5> enabled{true, true, true, true, true};
     bool ready = true;
     QString status;
+    QString playerSong;
     QStringList calls;
     QList<SearchResult> rows;
     QString lyrics;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -176,6 +177,39 @@ TEST_F(SearchWindowTest, ClearCacheButtonDeletesTheCacheFiles)
     EXPECT_FALSE(file.exists());
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The cache has been successfully cleared!"));
+}
+
+TEST_F(SearchWindowTest, TheTwoAutoGetBoxesMirrorEachOtherOnce)
+{
+    QCheckBox *mirror = window->autogett1;
+    QCheckBox *option = window->lyricsWindow()->autoget;
+    EXPECT_EQ(mirror->text(), QStringLiteral("Autoget lyrics for winamp songs"));
+    QSignalSpy mirrorChanges(mirror, &QCheckBox::stateChanged);
+    QSignalSpy optionChanges(option, &QCheckBox::stateChanged);
+
+    QTest::mouseClick(mirror, Qt::LeftButton);
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE(engine->autogetOn());
+    EXPECT_FALSE(window->Text1->isEnabled());
+    EXPECT_FALSE(window->Text2->isEnabled());
+    EXPECT_EQ(mirrorChanges.size(), 1);
+    EXPECT_EQ(optionChanges.size(), 1);
+    EXPECT_FALSE(window->player().autogetSyncing);
+
+    QTest::mouseClick(option, Qt::LeftButton);
+    EXPECT_FALSE(mirror->isChecked());
+    EXPECT_FALSE(engine->autogetOn());
+    EXPECT_TRUE(window->Text1->isEnabled());
+    EXPECT_EQ(mirrorChanges.size(), 2);
+    EXPECT_EQ(optionChanges.size(), 2);
+}
+
+TEST_F(SearchWindowTest, WithAutoGetOnAnEmptyBoxEndsTheSearchSilently)
+{
+    window->autogett1->setChecked(true);
+    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_TRUE(handShown());
 }
 
 TEST_F(SearchWindowTest, FocusSelectsTheWholeBox)

@@ -1,0 +1,76 @@
+#include "playerwatch.h"
+
+#include "platform/windowtitles.h"
+#include "search/searchengine.h"
+#include "search/searchview.h"
+
+namespace melvane {
+
+namespace {
+
+const QString kNoPlayer = QStringLiteral("N/A");
+
+} // namespace
+
+QString parseWinampTitle(const QString &title)
+{
+    // Positions as the title form counts them, from 1; 0 is "not there".
+    const qsizetype suffix = title.indexOf(QStringLiteral(" - Winamp")) + 1;
+    const qsizetype dot = title.indexOf(QLatin1Char('.')) + 1;
+    const qsizetype length = suffix - 4;
+    if (length < 0)
+        return {};
+    // Starting after "N. " is exact for a one-digit number; longer numbers leave a blank or
+    // " -" at the end, which this and the watch drop.
+    QString song = title.mid(dot + 1, length);
+    if (song.endsWith(QLatin1Char(' ')))
+        song.chop(1);
+    return song;
+}
+
+QString readWinampSong(WindowTitleSource &titles)
+{
+    return parseWinampTitle(titles.readWindowTitle(titles.findWinampWindow()));
+}
+
+PlayerWatch::PlayerWatch(SearchEngine &engine, SearchView &view)
+    : m_engine(engine)
+    , m_view(view)
+{}
+
+void PlayerWatch::setTitleSource(WindowTitleSource *titles)
+{
+    m_titles = titles;
+}
+
+bool PlayerWatch::playerWatch()
+{
+    QString song = m_titles ? readWinampSong(*m_titles) : QString();
+    if (song.isEmpty())
+        song = kNoPlayer;
+    else if (song.endsWith(QStringLiteral(" -")))
+        song.chop(2);
+    m_player.winampSong = song;
+    m_view.showPlayerSong(song);
+
+    if (!m_engine.autogetOn())
+        return false;
+    if (song != m_player.lastWinampSong && fetchname(m_player)) {
+        m_view.setArtistText(m_player.winampArtist);
+        m_view.setSongText(m_player.winampTitle);
+        m_engine.stopSearch();
+        m_engine.startSearch();
+        m_player.lastWinampSong = song;
+        return true;
+    }
+    m_player.lastWinampSong = song;
+    return false;
+}
+
+void PlayerWatch::tick()
+{
+    if (!playerWatch())
+        m_engine.completionStep();
+}
+
+} // namespace melvane
