@@ -111,29 +111,34 @@ struct XcbWindowTitles::Connection {
         return QList<xcb_window_t>(ids, ids + count);
     }
 
-    QList<xcb_window_t> children(xcb_window_t window) const
+    // The children of all these windows, asked for all at once.
+    QList<xcb_window_t> children(const QList<xcb_window_t> &windows) const
     {
-        const auto reply = take(c, xcb_query_tree(c, window), xcb_query_tree_reply);
-        if (!reply)
-            return {};
-        const xcb_window_t *ids = xcb_query_tree_children(reply.get());
-        return QList<xcb_window_t>(ids, ids + xcb_query_tree_children_length(reply.get()));
+        QList<xcb_query_tree_cookie_t> cookies;
+        cookies.reserve(windows.size());
+        for (xcb_window_t window : windows)
+            cookies.append(xcb_query_tree(c, window));
+        QList<xcb_window_t> all;
+        for (xcb_query_tree_cookie_t cookie : cookies) {
+            const auto reply = take(c, cookie, xcb_query_tree_reply);
+            if (!reply)
+                continue;
+            const xcb_window_t *ids = xcb_query_tree_children(reply.get());
+            all.append(QList<xcb_window_t>(ids, ids + xcb_query_tree_children_length(reply.get())));
+        }
+        return all;
     }
 
     // Without a window manager's client list: the root's children, then the windows inside
     // them, a level at a time.
     xcb_window_t searchTree() const
     {
-        QList<xcb_window_t> level = children(root);
+        QList<xcb_window_t> level = children({root});
         for (int depth = 0; depth < kFrameDepth && !level.isEmpty(); ++depth) {
             if (const xcb_window_t found = firstWinamp(level))
                 return found;
-            if (depth + 1 == kFrameDepth)
-                break;
-            QList<xcb_window_t> next;
-            for (xcb_window_t window : level)
-                next += children(window);
-            level = next;
+            if (depth + 1 < kFrameDepth)
+                level = children(level);
         }
         return XCB_WINDOW_NONE;
     }
@@ -186,9 +191,9 @@ WindowHandle XcbWindowTitles::findWinampWindow()
     // The window found last time is asked first: one request while the player stays.
     if (m_lastFound && m_x->hasWinampClass(m_x->askClass(m_lastFound)))
         return m_lastFound;
-    xcb_window_t found = m_x->firstWinamp(m_x->clientList());
-    if (found == XCB_WINDOW_NONE)
-        found = m_x->searchTree();
+    // A window manager lists the windows it manages; without one, the window tree is searched.
+    const QList<xcb_window_t> clients = m_x->clientList();
+    const xcb_window_t found = clients.isEmpty() ? m_x->searchTree() : m_x->firstWinamp(clients);
     m_lastFound = found;
     return found;
 }
