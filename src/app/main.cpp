@@ -1,9 +1,13 @@
+#include "app/settings.h"
 #include "app/startup.h"
+#include "platform/autostart.h"
+#include "platform/instancelock.h"
 #include "platform/xcbwindowtitles.h"
 #include "search/searchengine.h"
 #include "search/sourcetable.h"
 #include "ui/desktopshell.h"
 #include "ui/dialogprompts.h"
+#include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 
 #include <QApplication>
@@ -12,9 +16,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <memory>
-
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -32,6 +35,11 @@ int main(int argc, char **argv)
     parser.addOption(homeOption);
     parser.process(app);
 
+    // A second copy of the program leaves the first alone and ends without a word.
+    melvane::InstanceLock instance(QCoreApplication::applicationFilePath());
+    if (!instance.tryLock())
+        return 0;
+
     const melvane::ProgramFolder folder = melvane::locateProgramFolder(parser.value(homeOption));
     if (folder.path().isEmpty()) {
         std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
@@ -43,9 +51,7 @@ int main(int argc, char **argv)
     melvane::DialogPrompts prompts;
     melvane::DesktopShell shell;
     melvane::SearchEngine engine(melvane::SourceTable(config), folder, prompts);
-    // Without stored settings the lyrics window comes up with every search.
-    engine.options().popupOnSearch = true;
-    engine.options().sortByRelevancy = true;
+    const melvane::Autostart autostart;
 
     // The player window can be seen only on an X11 display.
     std::unique_ptr<melvane::XcbWindowTitles> titles;
@@ -54,7 +60,16 @@ int main(int argc, char **argv)
 
     melvane::SearchWindow searchWindow(engine, prompts, shell, config);
     searchWindow.setWindowTitleSource(titles.get());
-    searchWindow.show();
-    searchWindow.Timer1->start();
+    searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath());
+
+    // Closing the search window ends the program in order: settings first, then the windows.
+    QObject::connect(&searchWindow, &melvane::SearchWindow::closed, &app, [&] {
+        melvane::saveSettings(searchWindow, folder.filePath(QStringLiteral("settings.ini")));
+        searchWindow.lyricsWindow()->close();
+        QApplication::quit();
+    });
+
+    melvane::Startup startup(searchWindow, folder);
+    startup.run();
     return QApplication::exec();
 }

@@ -1,8 +1,13 @@
 #include "startup.h"
 
+#include "app/settings.h"
+#include "app/splashwindow.h"
+#include "ui/searchwindow.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -27,6 +32,45 @@ DeploymentConfig loadDeploymentConfig(const ProgramFolder &folder)
         std::fprintf(stderr, "melvane: %s: %s\n", qPrintable(QDir::toNativeSeparators(path)),
                      qPrintable(problem));
     return config;
+}
+
+Startup::Startup(SearchWindow &search, ProgramFolder folder, QObject *parent)
+    : QObject(parent)
+    , m_search(search)
+    , m_folder(std::move(folder))
+{}
+
+Startup::~Startup() = default;
+
+void Startup::setSplashIntervals(int stepMs, int endMs)
+{
+    m_stepMs = stepMs;
+    m_endMs = endMs;
+}
+
+void Startup::run()
+{
+    m_splash =
+        std::make_unique<SplashWindow>(m_folder.findShippedFile(QStringLiteral("version.dat")));
+    if (m_stepMs > 0)
+        m_splash->setIntervals(m_stepMs, m_endMs);
+    connect(m_splash.get(), &SplashWindow::finished, this, &Startup::showSearchWindow);
+
+    loadSettings(m_search, m_folder.filePath(QStringLiteral("settings.ini")), [this] {
+        m_skipped = true;
+        m_splash->close();
+        showSearchWindow();
+    });
+    if (!m_skipped) {
+        m_splash->show();
+        m_splash->start();
+    }
+}
+
+void Startup::showSearchWindow()
+{
+    m_search.show();
+    m_search.Timer1->start();
 }
 
 } // namespace melvane

@@ -3,14 +3,46 @@
 #include "platform/deploymentconfig.h"
 #include "platform/programfolder.h"
 
+#include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace melvane {
+
+class SearchWindow;
+class SplashWindow;
 
 // The program's folder for this run, created when missing. Empty path when it cannot be made.
 ProgramFolder locateProgramFolder(const QString &homeOption);
 
 // melvane.conf of the program's folder; every line it cannot use is reported on standard error.
 DeploymentConfig loadDeploymentConfig(const ProgramFolder &folder);
+
+// Start-up: the splash window reads the version, the settings are applied to the (hidden)
+// windows, and the search window is shown after the splash, or at once when the settings say
+// to skip it.
+class Startup final : public QObject {
+    Q_OBJECT
+public:
+    Startup(SearchWindow &search, ProgramFolder folder, QObject *parent = nullptr);
+    ~Startup() override;
+
+    void setSplashIntervals(int stepMs, int endMs);
+    void run();
+
+    SplashWindow *splash() const { return m_splash.get(); }
+    bool splashSkipped() const { return m_skipped; }
+
+private:
+    void showSearchWindow();
+
+    SearchWindow &m_search;
+    ProgramFolder m_folder;
+    std::unique_ptr<SplashWindow> m_splash;
+    int m_stepMs = 0;
+    int m_endMs = 0;
+    bool m_skipped = false;
+};
 
 } // namespace melvane

@@ -164,12 +164,22 @@ void LyricsWindow::resizeEvent(QResizeEvent *event)
     applyLayout();
 }
 
-void LyricsWindow::applyLayout()
+QSize LyricsWindow::outerSizeTwips() const
 {
     const int frame = 2 * kLyricsFrameTwips;
+    return {toTwips(width()) + frame, toTwips(height()) + frame};
+}
+
+void LyricsWindow::setOuterSizeTwips(QSize twips)
+{
+    const int frame = 2 * kLyricsFrameTwips;
+    resize(toPixels(twips.width() - frame), toPixels(twips.height() - frame));
+}
+
+void LyricsWindow::applyLayout()
+{
     const LyricsLayout layout =
-        layoutLyricsWindow(QSize(toTwips(width()) + frame, toTwips(height()) + frame),
-                           m_engine.options().onlyShowLyrics);
+        layoutLyricsWindow(outerSizeTwips(), m_engine.options().onlyShowLyrics);
     place(Text1, layout.Text1);
     const std::array<std::pair<QWidget *, QRect>, 11> body = {{
         {ListView1, layout.ListView1},

@@ -48,6 +48,13 @@ public:
     void saveLyrics();
     void printLyrics();
 
+    // Lays the controls out again for the current size and view.
+    void relayout() { applyLayout(); }
+
+    // The window's outer size in twips, frame included, as the layout and the settings know it.
+    QSize outerSizeTwips() const;
+    void setOuterSizeTwips(QSize twips);
+
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     int sortColumn() const { return m_sortColumn; }
 

@@ -1,16 +1,20 @@
 #include "searchwindow.h"
 
 #include "app/websearch.h"
+#include "platform/autostart.h"
+#include "platform/prompts.h"
 #include "platform/shell.h"
 #include "results/lyricscache.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
+#include "ui/ontop.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,30 +81,56 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Image9->setCursor(artwork::handCursor());
     Image9->setToolTip(QStringLiteral("Stop"));
 
+    constexpr int kRow = 255;
     auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
-    sourcesLabel->setGeometry(twipsRect(120, 1560, 3000, 240));
+    sourcesLabel->setGeometry(twipsRect(120, 1530, 3000, 240));
     for (int i = 0; i < kSlotCount; ++i) {
         const SourceRow &row = m_engine.sourceTable().row(i);
         auto *box = new QCheckBox(row.label, this);
         box->setObjectName(row.enableBox);
         box->setChecked(true);
-        box->setGeometry(twipsRect(240, 1860 + i * 300, 4500, 285));
+        box->setGeometry(twipsRect(240, 1770 + i * kRow, 4500, kRow));
         sourceBoxes[i] = box;
     }
 
-    auto *optionsLabel = new QLabel(QStringLiteral("Results"), this);
-    optionsLabel->setGeometry(twipsRect(120, 3480, 3000, 240));
-    Check5 = new QCheckBox(QStringLiteral("Only show high relevancy matches"), this);
-    Check5->setObjectName(QStringLiteral("Check5"));
-    Check5->setGeometry(twipsRect(240, 3780, 4500, 285));
-    autogett1 = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
-    autogett1->setObjectName(QStringLiteral("autogett1"));
-    autogett1->setGeometry(twipsRect(240, 4080, 4500, 285));
+    auto *optionsLabel = new QLabel(QStringLiteral("Options"), this);
+    optionsLabel->setGeometry(twipsRect(120, 3150, 3000, 240));
+    int top = 3390;
+    auto option = [this, &top](const char *name, const char *caption, bool ticked) {
+        auto *box = new QCheckBox(QString::fromLatin1(caption), this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(ticked);
+        box->setGeometry(twipsRect(240, top, 4500, kRow));
+        top += kRow;
+        return box;
+    };
+    Check5 = option("Check5", "Only show high relevancy matches", false);
+    sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
+    popup = option("popup", "Popup the lyrics window when searching", true);
+    onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
+    autogett1 = option("autogett1", "Autoget lyrics for winamp songs", false);
+    lyricsontop = option("lyricsontop", "Lyrics window on top", false);
+    searchontop = option("searchontop", "Search window on top", false);
+    Check6 = option("Check6", "Skip splash screen on startup", false);
+    Check8 = option("Check8", "Autostart with windows", false);
+
     connect(autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
+    connect(sortbyrelevancy, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().sortByRelevancy = sortbyrelevancy->checkState() == Qt::Checked;
+    });
+    connect(popup, &QCheckBox::stateChanged, this,
+            [this] { m_engine.options().popupOnSearch = popup->checkState() == Qt::Checked; });
+    connect(onlyshow, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().onlyShowLyrics = onlyshow->checkState() == Qt::Checked;
+        lyricsWindow()->relayout();
+    });
+    connect(searchontop, &QCheckBox::stateChanged, this, &SearchWindow::onSearchOnTopChange);
+    connect(lyricsontop, &QCheckBox::stateChanged, this, &SearchWindow::onLyricsOnTopChange);
+    connect(Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
 
     Command2 = new QPushButton(QStringLiteral("Clear cache"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(120, 6000, 1335, 375));
+    Command2->setGeometry(twipsRect(120, 5760, 1335, 375));
     connect(Command2, &QPushButton::clicked, this,
             [this] { clearLyricsCache(m_engine.folder().path(), m_prompts); });
 
@@ -115,6 +145,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Timer1->setInterval(kPollIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { m_watch.tick(); });
 
+    CommonDialog1 = FontChoice::of(Text1->font());
     showSearchReady();
     m_engine.setView(this);
 }
@@ -154,11 +185,57 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void SearchWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT closed();
+}
+
 void SearchWindow::onImage8Click()
 {
     // The button's look is its state: it acts only while it shows the hand.
     if (Image8->cursor().shape() == Qt::BitmapCursor)
         m_engine.startSearch();
+}
+
+void SearchWindow::setAutostart(const Autostart *autostart, const QString &program)
+{
+    m_autostart = autostart;
+    m_program = program;
+}
+
+// The two on-top boxes form a pair: clearing one re-asserts the other.
+void SearchWindow::onSearchOnTopChange()
+{
+    const bool ticked = searchontop->checkState() == Qt::Checked;
+    setOnTop(this, ticked);
+    if (!ticked && lyricsontop->checkState() == Qt::Checked)
+        setOnTop(lyricsWindow(), true);
+}
+
+void SearchWindow::onLyricsOnTopChange()
+{
+    const bool ticked = lyricsontop->checkState() == Qt::Checked;
+    setOnTop(lyricsWindow(), ticked);
+    if (!ticked && searchontop->checkState() == Qt::Checked)
+        setOnTop(this, true);
+}
+
+void SearchWindow::onAutostartChange()
+{
+    applyAutostart();
+}
+
+// What the autostart routines answer is not shown: the box stays as the user set it.
+void SearchWindow::applyAutostart()
+{
+    if (!m_autostart)
+        return;
+    if (Check8->checkState() == Qt::Checked)
+        m_autostart->writeRegistryString(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle),
+                                         m_program);
+    else
+        m_autostart->deleteRegistryValue(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle));
 }
 
 void SearchWindow::onAutogett1Change()

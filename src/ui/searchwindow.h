@@ -3,6 +3,7 @@
 #include "platform/deploymentconfig.h"
 #include "player/playerwatch.h"
 #include "search/searchview.h"
+#include "ui/fontchoice.h"
 
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class QTimer;
 
 namespace melvane {
 
+class Autostart;
 class ImageButton;
 class LyricsWindow;
 class SearchEngine;
@@ -46,6 +48,13 @@ public:
     PlayerState &player() { return m_watch.state(); }
     // Where the player window is looked for; nullptr: nowhere.
     void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
+
+    // Where "Autostart with windows" writes its entry, and the program it starts.
+    void setAutostart(const Autostart *autostart, const QString &program);
+    // Writes or deletes the autostart entry as "Autostart with windows" says.
+    void applyAutostart();
+
+    SearchEngine &engine() { return m_engine; }
 
     // Puts the last split of the player's song into the boxes and shows this window; no search.
     void copyPlayerSong();
@@ -82,23 +91,42 @@ public:
     QLabel *Image10 = nullptr;
     std::array<QCheckBox *, 5> sourceBoxes{}; // Check1, Check2, Check3, Check4, Check7
     QCheckBox *Check5 = nullptr;
+    QCheckBox *sortbyrelevancy = nullptr;
+    QCheckBox *popup = nullptr;
+    QCheckBox *onlyshow = nullptr;
     QCheckBox *autogett1 = nullptr;
+    QCheckBox *lyricsontop = nullptr;
+    QCheckBox *searchontop = nullptr;
+    QCheckBox *Check6 = nullptr;
+    QCheckBox *Check8 = nullptr;
+    // The font dialog's values: the lyrics font chosen last, as the settings file keeps it.
+    FontChoice CommonDialog1;
     QPushButton *Command2 = nullptr;
     QTimer *Timer1 = nullptr;
 
+Q_SIGNALS:
+    // The user closed the window: the program is to end.
+    void closed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void onImage8Click();
     void onAutogett1Change();
     void onAutogetChange();
+    void onSearchOnTopChange();
+    void onLyricsOnTopChange();
+    void onAutostartChange();
 
     SearchEngine &m_engine;
     WindowPrompts &m_prompts;
     Shell &m_shell;
     DeploymentConfig m_config;
     PlayerWatch m_watch{m_engine, *this};
+    const Autostart *m_autostart = nullptr;
+    QString m_program;
     LyricsWindow *m_lyricsWindow = nullptr;
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace melvane {
+
+// The six font values the font dialog hands over and the settings file keeps.
+struct FontChoice {
+    QString name;
+    bool bold = false;
+    bool italic = false;
+    float size = 0;
+    bool strikethrough = false;
+    bool underline = false;
+
+    static FontChoice of(const QFont &font)
+    {
+        return {font.family(),    font.bold(),     font.italic(), float(font.pointSizeF()),
+                font.strikeOut(), font.underline()};
+    }
+};
+
+} // namespace melvane

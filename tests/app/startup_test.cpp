@@ -1,0 +1,152 @@
+#include "app/startup.h"
+
+#include "app/splashwindow.h"
+#include "platform/instancelock.h"
+#include "search/searchengine.h"
+#include "support/qtprinters.h"
+#include "support/recordingshell.h"
+#include "support/scriptedwindowprompts.h"
+#include "ui/searchwindow.h"
+#include "ui/twips.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    ProgramFolder folder() const { return ProgramFolder(home.path(), exe.path()); }
+
+    QTemporaryDir home;
+    QTemporaryDir exe;
+    ScriptedWindowPrompts prompts;
+    RecordingShell shell;
+    SearchEngine engine{SourceTable(), ProgramFolder(home.path(), home.path()), prompts};
+    SearchWindow search{engine, prompts, shell, DeploymentConfig::defaults()};
+};
+
+TEST_F(StartupTest, TheSplashFillsItsBarThenGivesWayToTheSearchWindow)
+{
+    Startup startup(search, folder());
+    startup.setSplashIntervals(2, 60);
+    startup.run();
+    SplashWindow *splash = startup.splash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_EQ(splash->version1->text(), QStringLiteral("Unknown version"));
+    EXPECT_EQ(splash->Label2->text(), QStringLiteral("Loading . . ."));
+
+    QStringList percents;
+    QList<int> widths;
+    QObject::connect(splash->Timer1, &QTimer::timeout, splash, [&] {
+        if (percents.isEmpty() || percents.last() != splash->Label1->text()) {
+            percents << splash->Label1->text();
+            widths << splash->barWidthTwips();
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.isVisible(); }, 5000));
+    EXPECT_FALSE(splash->isVisible());
+    ASSERT_EQ(percents.size(), 50);
+    EXPECT_EQ(percents.first(), QStringLiteral("2%"));
+    EXPECT_EQ(percents.last(), QStringLiteral("100%"));
+    EXPECT_EQ(widths.first(), 60);
+    EXPECT_EQ(widths.last(), 3000);
+    EXPECT_EQ(splash->Label2->text(), QStringLiteral("Starting . . ."));
+    EXPECT_EQ(splash->Shape2->width(), toPixels(3000));
+    EXPECT_EQ(search.pos(), QPoint(toPixels(2000), toPixels(2000)));
+    EXPECT_TRUE(search.Timer1->isActive());
+}
+
+TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"a version", "1.13\r\nsecond\r\n", "Version 1.13"},
+        {"first line empty", "\n1.13\n", "Unknown version"},
+        {"empty file", "", "Unknown version"},
+    };
+    for (const Case &c : cases) {
+        QFile file(exe.filePath(QStringLiteral("version.dat")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        SplashWindow splash(folder().findShippedFile(QStringLiteral("version.dat")));
+        EXPECT_EQ(splash.version1->text(), QString::fromLatin1(c.shown)) << c.name;
+    }
+}
+
+TEST_F(StartupTest, SkippingTheSplashShowsTheSearchWindowAtOnce)
+{
+    QByteArray settings;
+    for (int line = 1; line <= 26; ++line)
+        settings += (line == 18 ? " 1" : line <= 6 ? " 1500 " : " 1") + QByteArray("\r\n");
+    QFile file(home.filePath(QStringLiteral("settings.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+
+    Startup startup(search, folder());
+    startup.run();
+    EXPECT_TRUE(startup.splashSkipped());
+    EXPECT_FALSE(startup.splash()->isVisible());
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_TRUE(search.Timer1->isActive());
+    EXPECT_FALSE(startup.splash()->Timer1->isActive());
+}
+
+TEST(InstanceLock, OneCopyAtATime)
+{
+    QTemporaryDir dir;
+    InstanceLock first(QStringLiteral("/opt/melvane/melvane"), dir.path());
+    InstanceLock second(QStringLiteral("/opt/melvane/melvane"), dir.path());
+    InstanceLock elsewhere(QStringLiteral("/usr/bin/melvane"), dir.path());
+    EXPECT_TRUE(first.tryLock());
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_TRUE(elsewhere.tryLock());
+}
+
+TEST(InstanceLock, ASecondProgramEndsAtOnceAndLeavesTheFirstRunning)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QStringList arguments{QStringLiteral("--home"), home.path()};
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(MELVANE_BINARY), arguments);
+    ASSERT_TRUE(first.waitForStarted());
+    QTest::qWait(1000); // the first copy takes its lock
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(MELVANE_BINARY), arguments);
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+
+    QTest::qWait(300);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+} // namespace
