@@ -212,6 +212,38 @@ TEST_F(SearchWindowTest, WithAutoGetOnAnEmptyBoxEndsTheSearchSilently)
     EXPECT_TRUE(handShown());
 }
 
+TEST_F(SearchWindowTest, OnTopKeepsPlaceSizeAndVisibilityAndThePairReassertsTheOther)
+{
+    LyricsWindow *lyrics = window->lyricsWindow();
+    lyrics->show();
+    const QRect before = window->geometry();
+    window->searchontop->setChecked(true);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), before);
+
+    window->lyricsontop->setChecked(true);
+    window->searchontop->setChecked(false);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(lyrics->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(lyrics->isVisible());
+    EXPECT_FALSE(window->isHidden());
+}
+
+TEST_F(SearchWindowTest, OnlyShowLyricsRedoesTheLayoutWithoutResizing)
+{
+    LyricsWindow *lyrics = window->lyricsWindow();
+    lyrics->show();
+    const QSize size = lyrics->size();
+    window->onlyshow->setChecked(true);
+    EXPECT_TRUE(engine->options().onlyShowLyrics);
+    EXPECT_FALSE(lyrics->ListView1->isVisible());
+    EXPECT_EQ(lyrics->size(), size);
+    window->onlyshow->setChecked(false);
+    EXPECT_TRUE(lyrics->ListView1->isVisible());
+    EXPECT_EQ(lyrics->size(), size);
+}
+
 TEST_F(SearchWindowTest, FocusSelectsTheWholeBox)
 {
     window->Text1->setText(QStringLiteral("Some Band"));
