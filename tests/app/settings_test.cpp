@@ -2,6 +2,7 @@
 
 #include "platform/autostart.h"
 #include "search/searchengine.h"
+#include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
@@ -24,18 +25,6 @@ using namespace melvane;
 using namespace melvane::test;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A program's windows as a fresh start makes them, with the autostart folder redirected.
 struct Program {

@@ -19,18 +19,6 @@ const QByteArray kEnd = "\x01\x02\x03";
 const QByteArray kNothingFound =
     "0:no" + kEnd + "1:no" + kEnd + "2:no" + kEnd + "3:no" + kEnd + "4:no" + kEnd;
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 TEST(LyricsCacheFile, WritesFiveRecordsByteForByte)
 {
     SearchState state;

@@ -3,8 +3,7 @@
 #include "platform/codec1252.h"
 #include "search/requestbuilder.h"
 #include "search/useragent.h"
-#include "support/fakesearchview.h"
-#include "support/fivesites.h"
+#include "support/enginefixture.h"
 #include "support/scriptedprompts.h"
 
 #include <QElapsedTimer>
@@ -40,49 +39,25 @@ QString u16(std::u16string_view text)
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-class SearchEngineTest : public ::testing::Test {
+class SearchEngineTest : public EngineFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(sites.listen(kPage));
+        EngineFixture::SetUp();
+        for (const auto &site : sites)
+            site->setScript(SiteScript::whole(kPage));
         makeEngine(sites.config());
     }
 
+    // The engine with a steady User-Agent, whose replies are noted instead of cut.
     void makeEngine(const DeploymentConfig &config, EngineTimings timings = {1, kTimeoutMs})
     {
-        engine = std::make_unique<SearchEngine>(SourceTable(config),
-                                                ProgramFolder(home.path(), home.path()), prompts);
-        engine->setView(&view);
-        engine->setTimings(timings);
+        EngineFixture::makeEngine(config, timings);
         engine->setRandomSource(&random);
         engine->setReplyProcessor([this](int index) {
             processed.append({index, engine->state().slots[index].replyText});
             return true;
         });
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, engine.get(),
-                         [this] { engine->completionStep(); });
-        poll.start();
-    }
-
-    void enableOnly(std::initializer_list<int> indices)
-    {
-        view.enabled.fill(false);
-        for (int i : indices)
-            view.enabled[i] = true;
-    }
-
-    bool search(const QString &artist, const QString &song)
-    {
-        view.artist = artist;
-        view.song = song;
-        engine->startSearch();
-        return engine->state().searchRunning;
-    }
-
-    bool waitDone(int ms = 4 * kTimeoutMs)
-    {
-        return QTest::qWaitFor([this] { return engine->state().statusText == kStatusDone; }, ms);
     }
 
     QByteArray expectedRequest(int index, const QString &artist, const QString &song) const
@@ -96,13 +71,7 @@ protected:
         QString reply;
     };
 
-    QTemporaryDir home;
-    ScriptedPrompts prompts;
-    FakeSearchView view;
     SteadyRandom random;
-    FiveSites sites;
-    std::unique_ptr<SearchEngine> engine;
-    QTimer poll;
     QList<Processed> processed;
 };
 

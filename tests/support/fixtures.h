@@ -7,11 +7,23 @@
 
 namespace melvane::test {
 
-// The bytes of a file under tests/fixtures; empty when it cannot be read.
+// A file's bytes; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The bytes of a file under tests/fixtures.
 inline QByteArray fixtureBytes(const QString &name)
 {
-    QFile file(fixturePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return fileBytes(fixturePath(name));
 }
 
 // The same file as the program reads a reply: one character per byte.

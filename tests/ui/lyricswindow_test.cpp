@@ -38,12 +38,6 @@ QString displayed(QString lyrics)
     return lyrics.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class LyricsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
