@@ -11,6 +11,14 @@ constexpr int kTextTop = 320;
 constexpr int kListHeight = 1575;
 constexpr int kGap = 100;
 constexpr int kRowStep = 400;
+constexpr int kFrame = kLyricsFrameTwips;
+constexpr int kTitle = kLyricsTitleTwips;
+constexpr int kTitlePicture = 2400;
+constexpr int kTitleEnd = 120;
+constexpr int kButtonWidth = 240;
+constexpr int kButtonHeight = 225;
+constexpr int kButtonTop = 38;
+constexpr int kMargin = 120;
 
 } // namespace
 
@@ -21,6 +29,23 @@ LyricsLayout layoutLyricsWindow(QSize windowTwips, bool onlyShowLyrics)
     const int h = std::max(windowTwips.height(), kLyricsMinHeight);
     layout.window = {w, h};
     layout.fullView = !onlyShowLyrics;
+
+    layout.Image5 = {w - kTitleEnd - kMargin, 0, kTitleEnd, kTitle};
+    layout.Image2 = {w - kTitleEnd - kButtonWidth - kMargin, kButtonTop, kButtonWidth,
+                     kButtonHeight};
+    layout.Image15 = {w - kTitleEnd - kButtonWidth - kButtonWidth - kMargin, kButtonTop,
+                      kButtonWidth, kButtonHeight};
+    layout.Image6 = {0, kTitle, w, 45};
+    layout.Image4 = {0, 0, w, kTitle};
+    layout.Image12 = {0, kTitle, w, 15};
+    layout.Image1 = {0, 0, kTitlePicture, kTitle};
+    layout.Image7 = {0, 0, kFrame, h};
+    layout.Image8 = {0, h - kFrame, kFrame, kFrame};
+    layout.Image10 = {w - kFrame, h - kFrame, kFrame, kFrame};
+    layout.Image9 = {w - kFrame, 0, kFrame, kFrame};
+    layout.Image11 = {w - kFrame, 0, kFrame, h};
+    layout.Image13 = {0, h - kFrame, w, kFrame};
+    layout.Image14 = {0, 0, w, h};
 
     if (onlyShowLyrics) {
         layout.Text1 = {kTextLeft, kTextTop, w - 300, h - 500};

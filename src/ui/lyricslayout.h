@@ -5,10 +5,27 @@
 
 namespace melvane {
 
-// Where the lyrics window's body controls go, in twips, for an outer window size.
+// Where the lyrics window's pictures and controls go, in twips, for an outer window size. The
+// frame and title pictures are placed on the whole window; the body controls inside the sizing
+// frame, kLyricsFrameTwips in from the window's edges.
 struct LyricsLayout {
     QSize window;         // the size after the minimum is enforced
     bool fullView = true; // false: only the lyrics box is shown
+
+    QRect Image14; // background
+    QRect Image4;  // title-bar strip
+    QRect Image1;  // title picture
+    QRect Image15; // close
+    QRect Image2;  // maximise
+    QRect Image5;  // right end of the title bar
+    QRect Image6;  // band below the title
+    QRect Image12;
+    QRect Image9;  // upper right corner
+    QRect Image7;  // left edge
+    QRect Image11; // right edge
+    QRect Image8;  // lower left corner
+    QRect Image10; // lower right corner
+    QRect Image13; // lower edge
     QRect Text1;
     QRect ListView1;
     QRect Label1;
@@ -26,6 +43,7 @@ struct LyricsLayout {
 inline constexpr int kLyricsMinWidth = 4935;
 inline constexpr int kLyricsMinHeight = 3400;
 inline constexpr int kLyricsFrameTwips = 60; // sizing frame on each side
+inline constexpr int kLyricsTitleTwips = 300;
 
 LyricsLayout layoutLyricsWindow(QSize windowTwips, bool onlyShowLyrics);
 

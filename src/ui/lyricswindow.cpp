@@ -3,6 +3,7 @@
 #include "platform/codec1252.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
+#include "ui/chrome.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricslayout.h"
 #include "ui/twips.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextCursor>
@@ -19,6 +21,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <array>
 
@@ -60,32 +63,75 @@ public:
     }
 };
 
-void place(QWidget *widget, const QRect &twips)
+void placeOnWindow(QWidget *widget, const QRect &twips)
 {
     widget->setGeometry(toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
                         toPixels(twips.height()));
+}
+
+// Body controls stand inside the sizing frame.
+void place(QWidget *widget, const QRect &twips)
+{
+    placeOnWindow(widget, twips.translated(kLyricsFrameTwips, kLyricsFrameTwips));
 }
 
 } // namespace
 
 LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const QFont &lyricsFont,
                            const QCursor &handCursor, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_engine(engine)
     , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("LyricsWindow"));
-    setWindowTitle(QStringLiteral("Melvane"));
+    setWindowTitle(QStringLiteral("Melvane lyrics"));
+    setWindowIcon(artwork::programIcon());
     QPalette grey = palette();
     grey.setColor(QPalette::Window, kBackground);
     grey.setColor(QPalette::Base, kBackground);
     setPalette(grey);
     setAutoFillBackground(true);
     setFont(designFont());
-    // The design's size is the outer window; this window's own edges are the inside.
-    const int frame = 2 * kLyricsFrameTwips;
-    setMinimumSize(toPixels(kLyricsMinWidth - frame), toPixels(kLyricsMinHeight - frame));
-    resize(toPixels(kDesignWidthTwips - frame), toPixels(kDesignHeightTwips - frame));
+    setMouseTracking(true);
+    setMinimumSize(toPixels(kLyricsMinWidth), toPixels(kLyricsMinHeight));
+    resize(toPixels(kDesignWidthTwips), toPixels(kDesignHeightTwips));
+
+    // Frame and title pictures first, so that the body lies above them.
+    auto passive = [this](const char *name, const char *picture) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setScaledContents(true);
+        label->setPixmap(artwork::picture(QString::fromLatin1(picture), QSize(16, 16)));
+        // The sizing frame is the window's own: its pictures let the mouse through.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    };
+    Image14 = passive("Image14", "background");
+    Image7 = passive("Image7", "frame");
+    Image11 = passive("Image11", "frame");
+    Image13 = passive("Image13", "frame");
+    Image8 = passive("Image8", "frame");
+    Image10 = passive("Image10", "frame");
+    Image6 = passive("Image6", "band");
+    Image12 = passive("Image12", "frame");
+    Image4 = new ImageButton(QStringLiteral("Image4"), this);
+    Image4->setPixmap(artwork::titleBar(QSize(64, toPixels(kLyricsTitleTwips)), false));
+    Image1 = new ImageButton(QStringLiteral("Image1"), this);
+    Image1->setPixmap(artwork::titleBar(QSize(toPixels(2400), toPixels(kLyricsTitleTwips)), true));
+    Image5 = passive("Image5", "title");
+    Image9 = passive("Image9", "frame");
+    Image15 = new ImageButton(QStringLiteral("Image15"), this);
+    Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
+    Image15->setToolTip(QStringLiteral("Hide"));
+    Image2 = new ImageButton(QStringLiteral("Image2"), this);
+    Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
+    Image2->setToolTip(QStringLiteral("Maximise"));
+    for (ImageButton *title : {Image1, Image4}) {
+        title->setDragsWindow(true);
+        connect(title, &ImageButton::doubleClicked, this, &LyricsWindow::toggleMaximised);
+    }
+    connect(Image2, &ImageButton::clicked, this, [this] { showMaximized(); });
+    connect(Image15, &ImageButton::clicked, this, &QWidget::hide);
 
     Text1 = new QTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -166,20 +212,80 @@ void LyricsWindow::resizeEvent(QResizeEvent *event)
 
 QSize LyricsWindow::outerSizeTwips() const
 {
-    const int frame = 2 * kLyricsFrameTwips;
-    return {toTwips(width()) + frame, toTwips(height()) + frame};
+    return {toTwips(width()), toTwips(height())};
 }
 
 void LyricsWindow::setOuterSizeTwips(QSize twips)
 {
-    const int frame = 2 * kLyricsFrameTwips;
-    resize(toPixels(twips.width() - frame), toPixels(twips.height() - frame));
+    resize(toPixels(twips.width()), toPixels(twips.height()));
+}
+
+void LyricsWindow::toggleMaximised()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        showNormal();
+    else
+        showMaximized();
+}
+
+void LyricsWindow::mousePressEvent(QMouseEvent *event)
+{
+    const Qt::Edges edges =
+        frameEdgesAt(event->position().toPoint(), size(), toPixels(kLyricsFrameTwips));
+    if (event->button() != Qt::LeftButton || !edges) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    QWindow *handle = windowHandle();
+    if (handle && handle->startSystemResize(edges))
+        return;
+    // Without a window manager that sizes windows, the frame does it itself.
+    m_resizing = edges;
+    m_resizeStart = geometry();
+    m_resizeFrom = event->globalPosition().toPoint();
+}
+
+void LyricsWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_resizing) {
+        setGeometry(resizedGeometry(m_resizeStart, m_resizing,
+                                    event->globalPosition().toPoint() - m_resizeFrom,
+                                    minimumSize()));
+        return;
+    }
+    setCursor(cursorForEdges(
+        frameEdgesAt(event->position().toPoint(), size(), toPixels(kLyricsFrameTwips))));
+    QWidget::mouseMoveEvent(event);
+}
+
+void LyricsWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_resizing = {};
+    QWidget::mouseReleaseEvent(event);
 }
 
 void LyricsWindow::applyLayout()
 {
     const LyricsLayout layout =
         layoutLyricsWindow(outerSizeTwips(), m_engine.options().onlyShowLyrics);
+    const std::array<std::pair<QWidget *, QRect>, 14> frame = {{
+        {Image14, layout.Image14},
+        {Image4, layout.Image4},
+        {Image1, layout.Image1},
+        {Image15, layout.Image15},
+        {Image2, layout.Image2},
+        {Image5, layout.Image5},
+        {Image6, layout.Image6},
+        {Image12, layout.Image12},
+        {Image9, layout.Image9},
+        {Image7, layout.Image7},
+        {Image11, layout.Image11},
+        {Image8, layout.Image8},
+        {Image10, layout.Image10},
+        {Image13, layout.Image13},
+    }};
+    for (const auto &[widget, rect] : frame)
+        placeOnWindow(widget, rect);
     place(Text1, layout.Text1);
     const std::array<std::pair<QWidget *, QRect>, 11> body = {{
         {ListView1, layout.ListView1},

@@ -55,6 +55,9 @@ public:
     QSize outerSizeTwips() const;
     void setOuterSizeTwips(QSize twips);
 
+    // Maximised or minimised windows become normal, a normal one maximised.
+    void toggleMaximised();
+
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     int sortColumn() const { return m_sortColumn; }
 
@@ -71,6 +74,22 @@ public:
     ImageButton *Image17 = nullptr;
     ImageButton *Image16 = nullptr;
 
+    // The frame and title bar.
+    QLabel *Image14 = nullptr;
+    ImageButton *Image4 = nullptr;
+    ImageButton *Image1 = nullptr;
+    ImageButton *Image15 = nullptr;
+    ImageButton *Image2 = nullptr;
+    QLabel *Image5 = nullptr;
+    QLabel *Image6 = nullptr;
+    QLabel *Image12 = nullptr;
+    QLabel *Image9 = nullptr;
+    QLabel *Image7 = nullptr;
+    QLabel *Image11 = nullptr;
+    QLabel *Image8 = nullptr;
+    QLabel *Image10 = nullptr;
+    QLabel *Image13 = nullptr;
+
 Q_SIGNALS:
     // Image18: copy the player's song into the search window.
     void playerSongRequested();
@@ -79,6 +98,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void applyLayout();
@@ -89,6 +111,9 @@ private:
     int m_sortColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorting = false; // rows are kept sorted as they arrive
+    Qt::Edges m_resizing;   // frame edges being dragged by hand
+    QRect m_resizeStart;
+    QPoint m_resizeFrom;
 };
 
 } // namespace melvane

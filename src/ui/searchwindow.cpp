@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,7 +39,7 @@ QLabel *hiddenPicture(const QString &name, const QPixmap &pixmap, QWidget *paren
 
 SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &shell,
                            DeploymentConfig config, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_engine(engine)
     , m_prompts(prompts)
     , m_shell(shell)
@@ -46,20 +47,44 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
 {
     setObjectName(QStringLiteral("SearchWindow"));
     setWindowTitle(QStringLiteral("Melvane"));
+    setWindowIcon(artwork::programIcon());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xee, 0xf2, 0xf7));
+    setPalette(colours);
+    setAutoFillBackground(true);
     setFixedWidth(toPixels(kWidthTwips));
-    resize(toPixels(kWidthTwips), toPixels(kExpandedHeightTwips));
+    resize(toPixels(kWidthTwips), toPixels(kCompactHeightTwips));
+
+    // The title bar: drag by its picture, and its three buttons at the right.
+    Image1 = new ImageButton(QStringLiteral("Image1"), this);
+    Image1->setGeometry(twipsRect(0, 0, kWidthTwips, kTitleTwips));
+    Image1->setPixmap(artwork::titleBar(Image1->size(), true));
+    Image1->setDragsWindow(true);
+    auto titleButton = [this](const char *name, const char *picture, int left, const char *tip) {
+        auto *button = new ImageButton(QString::fromLatin1(name), this);
+        button->setGeometry(twipsRect(left, 38, 240, 225));
+        button->setPixmap(artwork::picture(QString::fromLatin1(picture), button->size()));
+        button->setToolTip(QString::fromLatin1(tip));
+        return button;
+    };
+    Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
+    Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
+    Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
+    connect(Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
+    connect(Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
+    connect(Image4, &ImageButton::clicked, this, &QWidget::close);
 
     auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
-    artistLabel->setGeometry(twipsRect(120, 120, 1800, 240));
+    artistLabel->setGeometry(twipsRect(120, 360, 1800, 240));
     auto *songLabel = new QLabel(QStringLiteral("Song"), this);
-    songLabel->setGeometry(twipsRect(2010, 120, 1800, 240));
+    songLabel->setGeometry(twipsRect(2010, 360, 1800, 240));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(120, 390, 1800, 330));
+    Text1->setGeometry(twipsRect(120, 600, 1800, 330));
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(2010, 390, 1800, 330));
+    Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
 
     const QSize buttonSize(toPixels(960), toPixels(330));
     searchenabled =
@@ -71,15 +96,24 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
 
     Image8 = new ImageButton(QStringLiteral("Image8"), this);
-    Image8->setGeometry(twipsRect(3900, 390, 960, 330));
+    Image8->setGeometry(twipsRect(3900, 600, 960, 330));
     Image8->setToolTip(QStringLiteral("Search"));
 
-    Image9 = new ImageButton(QStringLiteral("Image9"), this);
-    Image9->setGeometry(twipsRect(4530, 840, 330, 330));
-    Image9->setPixmap(
-        artwork::picture(QStringLiteral("stop"), QSize(toPixels(330), toPixels(330))));
-    Image9->setCursor(artwork::handCursor());
-    Image9->setToolTip(QStringLiteral("Stop"));
+    // The bottom row of the compact window: settings panel, lyrics window, stop.
+    auto rowButton = [this](const char *name, const char *picture, int left, int width,
+                            const char *tip) {
+        auto *button = new ImageButton(QString::fromLatin1(name), this);
+        button->setGeometry(twipsRect(left, 1050, width, 270));
+        button->setPixmap(artwork::picture(QString::fromLatin1(picture), button->size()));
+        button->setCursor(artwork::handCursor());
+        button->setToolTip(QString::fromLatin1(tip));
+        return button;
+    };
+    Image7 = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
+    Image11 = rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
+    Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
+    connect(Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
+    connect(Image11, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
 
     constexpr int kRow = 255;
     auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
@@ -183,6 +217,85 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SearchWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0x1d, 0x4f, 0x82));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void SearchWindow::toggleSettingsPanel()
+{
+    const int compact = toPixels(kCompactHeightTwips);
+    const int expanded = toPixels(kExpandedHeightTwips);
+    if (m_engine.state().searchRunning || height() == expanded)
+        resize(width(), compact);
+    else
+        resize(width(), expanded);
+}
+
+void SearchWindow::toggleLyricsWindow()
+{
+    LyricsWindow *lyrics = lyricsWindow();
+    if (lyrics->isVisible())
+        lyrics->hide();
+    else
+        lyrics->show();
+}
+
+void SearchWindow::minimiseToTray()
+{
+    // Without a tray there would be no way back: the window is minimised as usual.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    setWindowState(windowState() | Qt::WindowMinimized);
+    addTrayIcon(this, QString());
+    hide();
+}
+
+void SearchWindow::addTrayIcon(QWidget *window, const QString &tip)
+{
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(window->windowIcon(), this);
+        connect(m_tray, &QSystemTrayIcon::activated, this, &SearchWindow::onTrayActivated);
+    }
+    m_tray->setToolTip(tip.trimmed());
+    m_tray->show();
+    // Left out of the task list from now on, also after it comes back from the tray.
+    if (!window->windowFlags().testFlag(Qt::Tool)) {
+        const QRect geometry = window->geometry();
+        window->setWindowFlag(Qt::Tool, true);
+        window->setGeometry(geometry);
+    }
+}
+
+void SearchWindow::removeTrayIcon(QWidget *window)
+{
+    if (m_tray) {
+        m_tray->hide();
+        m_tray->deleteLater();
+        m_tray = nullptr;
+    }
+    window->show();
+    window->setWindowState(Qt::WindowNoState);
+}
+
+void SearchWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        removeTrayIcon(this);
+        raise();
+        activateWindow();
+        show();
+    } else if (reason == QSystemTrayIcon::Context) {
+        raise();
+        activateWindow();
+    }
 }
 
 void SearchWindow::closeEvent(QCloseEvent *event)

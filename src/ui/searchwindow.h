@@ -5,6 +5,7 @@
 #include "search/searchview.h"
 #include "ui/fontchoice.h"
 
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <array>
@@ -38,6 +39,7 @@ public:
     static constexpr int kCompactHeightTwips = 1455;
     static constexpr int kExpandedHeightTwips = 6495;
     static constexpr int kPollIntervalMs = 100;
+    static constexpr int kTitleTwips = 300;
 
     // The lyrics window, created hidden on first use.
     LyricsWindow *lyricsWindow();
@@ -48,6 +50,17 @@ public:
     PlayerState &player() { return m_watch.state(); }
     // Where the player window is looked for; nullptr: nowhere.
     void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
+
+    // 6495 and 1455 twips high in turn; always 1455 while a search runs, 6495 from any other
+    // height.
+    void toggleSettingsPanel();
+    void toggleLyricsWindow();
+    // Hides the window with an icon in the tray to bring it back; minimises it where there is
+    // no tray.
+    void minimiseToTray();
+    void addTrayIcon(QWidget *window, const QString &tip);
+    void removeTrayIcon(QWidget *window);
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
 
     // Where "Autostart with windows" writes its entry, and the program it starts.
     void setAutostart(const Autostart *autostart, const QString &program);
@@ -82,6 +95,12 @@ public:
     void sortByRelevancy() override;
     bool onlyHighRelevancy() const override;
 
+    ImageButton *Image1 = nullptr;
+    ImageButton *Image2 = nullptr;
+    ImageButton *Image3 = nullptr;
+    ImageButton *Image4 = nullptr;
+    ImageButton *Image7 = nullptr;
+    ImageButton *Image11 = nullptr;
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
     ImageButton *Image8 = nullptr;
@@ -111,9 +130,11 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void onImage8Click();
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void onAutogett1Change();
     void onAutogetChange();
     void onSearchOnTopChange();
@@ -128,6 +149,7 @@ private:
     const Autostart *m_autostart = nullptr;
     QString m_program;
     LyricsWindow *m_lyricsWindow = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
 };
 
 } // namespace melvane

@@ -12,6 +12,9 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+#ifdef MELVANE_TEST_X11
+    qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
     melvane::test::prepareEnvironment();
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -212,6 +212,31 @@ TEST_F(LyricsWindowTest, SortingByRelevancyKeepsHighRowsOnTop)
     EXPECT_EQ(columnTexts(1), (QStringList{"Medium", "High"})) << "arrival order";
 }
 
+TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
+{
+    lyrics->resize(50, 50);
+    EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3405)) << "227 pixels are 3405 twips";
+    lyrics->setOuterSizeTwips({9270, 8685});
+    const QRect box = lyrics->Text1->geometry();
+    lyrics->setOuterSizeTwips({9270, 9690});
+    EXPECT_EQ(lyrics->Text1->width(), box.width());
+    EXPECT_EQ(lyrics->Text1->height(), box.height() + toPixels(1005));
+    EXPECT_EQ(lyrics->ListView1->height(), toPixels(1575));
+}
+
+TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
+{
+    QTest::mouseDClick(lyrics->Image1, Qt::LeftButton);
+    EXPECT_TRUE(lyrics->isMaximized());
+    QTest::mouseDClick(lyrics->Image4, Qt::LeftButton);
+    EXPECT_FALSE(lyrics->isMaximized());
+    QTest::mouseClick(lyrics->Image2, Qt::LeftButton);
+    EXPECT_TRUE(lyrics->isMaximized());
+    QTest::mouseClick(lyrics->Image15, Qt::LeftButton);
+    EXPECT_FALSE(lyrics->isVisible());
+    EXPECT_EQ(lyrics->Text1->toPlainText(), QString()) << "nothing else changes";
+}
+
 TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
 {
     const QString path = home.filePath(QStringLiteral("lyrics.txt"));

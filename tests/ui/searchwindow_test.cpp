@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -154,6 +156,7 @@ TEST_F(SearchWindowTest, APopUpShowsTheLyricsWindowAndClearsIt)
 
 TEST_F(SearchWindowTest, AMinimisedWindowKeepsItsHeight)
 {
+    window->toggleSettingsPanel();
     window->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMinimized(); }, 500));
     const int height = window->height();
@@ -242,6 +245,68 @@ TEST_F(SearchWindowTest, OnlyShowLyricsRedoesTheLayoutWithoutResizing)
     window->onlyshow->setChecked(false);
     EXPECT_TRUE(lyrics->ListView1->isVisible());
     EXPECT_EQ(lyrics->size(), size);
+}
+
+TEST_F(SearchWindowTest, TheSettingsPanelOpensAndCloses)
+{
+    const int compact = toPixels(1455);
+    const int expanded = toPixels(6495);
+    EXPECT_EQ(window->height(), compact) << "the design height";
+    QTest::mouseClick(window->Image7, Qt::LeftButton);
+    EXPECT_EQ(window->height(), expanded);
+    QTest::mouseClick(window->Image7, Qt::LeftButton);
+    EXPECT_EQ(window->height(), compact);
+    QTest::mouseClick(window->Image7, Qt::LeftButton);
+    EXPECT_EQ(window->height(), expanded);
+
+    window->resize(window->width(), 200);
+    window->toggleSettingsPanel();
+    EXPECT_EQ(window->height(), expanded) << "any other height expands";
+
+    for (const auto &site : sites)
+        site->setScript(SiteScript::silence());
+    window->Text1->setText(QStringLiteral("a"));
+    window->Text2->setText(QStringLiteral("b"));
+    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    EXPECT_EQ(window->height(), compact) << "a search collapses the window";
+    window->toggleSettingsPanel();
+    EXPECT_EQ(window->height(), compact) << "and it stays so while the search runs";
+    engine->stopSearch();
+}
+
+TEST_F(SearchWindowTest, TheLyricsPictureShowsAndHidesTheLyricsWindow)
+{
+    EXPECT_EQ(window->Image11->cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseClick(window->Image11, Qt::LeftButton);
+    EXPECT_TRUE(window->lyricsWindow()->isVisible());
+    QTest::mouseClick(window->lyricsWindow()->Image15, Qt::LeftButton);
+    EXPECT_FALSE(window->lyricsWindow()->isVisible());
+    QTest::mouseClick(window->Image11, Qt::LeftButton);
+    EXPECT_TRUE(window->lyricsWindow()->isVisible());
+    window->toggleLyricsWindow();
+    EXPECT_FALSE(window->lyricsWindow()->isVisible());
+}
+
+TEST_F(SearchWindowTest, WithoutATrayTheWindowMinimisesAsUsual)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    QTest::mouseClick(window->Image2, Qt::LeftButton);
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_EQ(window->trayIcon(), nullptr);
+}
+
+TEST_F(SearchWindowTest, DraggingTheTitleMovesTheWindow)
+{
+    window->move(100, 100);
+    const QPoint start = window->pos();
+    QTest::mousePress(window->Image1, Qt::LeftButton, {}, QPoint(40, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 30),
+                     window->Image1->mapToGlobal(QPointF(70, 30)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window->Image1, &move);
+    QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, QPoint(70, 30));
+    EXPECT_EQ(window->pos(), start + QPoint(30, 20));
 }
 
 TEST_F(SearchWindowTest, FocusSelectsTheWholeBox)

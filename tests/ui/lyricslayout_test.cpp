@@ -1,0 +1,64 @@
+#include "ui/lyricslayout.h"
+
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace melvane;
+
+TEST(LyricsLayout, TheSmallestWindow)
+{
+    const LyricsLayout full = layoutLyricsWindow({3000, 2000}, false);
+    EXPECT_EQ(full.window, QSize(4935, 3400));
+    EXPECT_EQ(full.Text1, QRect(120, 320, 4635, 0));
+    EXPECT_EQ(full.ListView1, QRect(120, 420, 4635, 1575));
+    EXPECT_EQ(full.progress1.top(), 2095);
+    for (const QRect &rowOne : {full.Label1, full.Image16, full.Image17, full.Image18})
+        EXPECT_EQ(rowOne.top(), 2095);
+    EXPECT_EQ(full.winamp1, QRect(1320, 2495, 3235, 255));
+    EXPECT_EQ(full.Label13.top(), 2495);
+    EXPECT_EQ(full.Image3.top(), 2895);
+    EXPECT_EQ(full.Label2.top(), 2895);
+    EXPECT_EQ(full.autoget.top(), 2895);
+    EXPECT_TRUE(full.fullView);
+
+    const LyricsLayout only = layoutLyricsWindow({4935, 3400}, true);
+    EXPECT_EQ(only.Text1, QRect(120, 320, 4635, 2900));
+    EXPECT_FALSE(only.fullView);
+}
+
+TEST(LyricsLayout, ATallerWindowGrowsOnlyTheLyricsBox)
+{
+    const LyricsLayout before = layoutLyricsWindow({9270, 8685}, false);
+    const LyricsLayout after = layoutLyricsWindow({9270, 9685}, false);
+    EXPECT_EQ(after.Text1.height(), before.Text1.height() + 1000);
+    EXPECT_EQ(after.Text1.width(), before.Text1.width());
+    EXPECT_EQ(after.ListView1.height(), 1575);
+    EXPECT_EQ(after.ListView1.top(), before.ListView1.top() + 1000);
+    EXPECT_EQ(after.winamp1, before.winamp1.translated(0, 1000));
+    EXPECT_EQ(after.Image13.top(), before.Image13.top() + 1000);
+
+    // Lyrics only and back: the same width as before.
+    EXPECT_EQ(layoutLyricsWindow({9270, 8685}, true).Text1.width(), before.Text1.width());
+}
+
+TEST(LyricsLayout, TheFrameFollowsTheWindowEdges)
+{
+    const LyricsLayout layout = layoutLyricsWindow({6000, 5000}, false);
+    EXPECT_EQ(layout.Image5.left(), 6000 - layout.Image5.width() - 120);
+    EXPECT_EQ(layout.Image2.left(), 6000 - layout.Image5.width() - layout.Image2.width() - 120);
+    EXPECT_EQ(layout.Image15.left(),
+              6000 - layout.Image5.width() - layout.Image2.width() - layout.Image15.width() - 120);
+    EXPECT_EQ(layout.Image4.width(), 6000);
+    EXPECT_EQ(layout.Image6.width(), 6000);
+    EXPECT_EQ(layout.Image12.width(), 6000);
+    EXPECT_EQ(layout.Image7.height(), 5000);
+    EXPECT_EQ(layout.Image11.height(), 5000);
+    EXPECT_EQ(layout.Image11.right() + 1, 6000);
+    EXPECT_EQ(layout.Image13.bottom() + 1, 5000);
+    EXPECT_EQ(layout.Image8.top(), 5000 - layout.Image8.height());
+    EXPECT_EQ(layout.Image10.topLeft(),
+              QPoint(6000 - layout.Image10.width(), 5000 - layout.Image10.height()));
+    EXPECT_EQ(layout.Image9.left(), 6000 - layout.Image9.width());
+    EXPECT_EQ(layout.Image14.size(), QSize(6000, 5000));
+}
