@@ -1,0 +1,95 @@
+// Draws Melvane's windows as a user sees them and saves each as a PNG: the splash, the search
+// window compact and expanded, and the lyrics window after a search against local fake sites.
+#include "app/splashwindow.h"
+#include "search/searchengine.h"
+#include "support/fivesites.h"
+#include "support/fixtures.h"
+#include "support/recordingshell.h"
+#include "support/scriptedwindowprompts.h"
+#include "support/testenv.h"
+#include "ui/imagebutton.h"
+#include "ui/lyricswindow.h"
+#include "ui/searchwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+bool save(QWidget *window, const QString &folder, const char *name)
+{
+    QTest::qWait(200);
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    const bool saved = window->grab().save(path);
+    std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareEnvironment();
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    FiveSites sites;
+    if (!sites.listen(fixtureBytes(QStringLiteral("not-found.html"))))
+        return 1;
+    sites[0]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source0.html"))));
+    sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source1.html"))));
+    sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
+    sites[3]->setScript(
+        SiteScript::whole(fixtureBytes(QStringLiteral("source3-listing-small.html"))));
+    sites[3]->setRoute("/song/hello.html",
+                       SiteScript::httpOk("<PRE style=\"font:12px arial\">Hello, hello\r\n"
+                                          "is anybody there</PRE>"));
+    sites[3]->setRoute("/song/hell.html",
+                       SiteScript::httpOk("<PRE style=\"font:12px arial\">Another song</PRE>"));
+    sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
+
+    QTemporaryDir home;
+    ScriptedWindowPrompts prompts;
+    RecordingShell shell;
+    SearchEngine engine(SourceTable(sites.config()), ProgramFolder(home.path(), home.path()),
+                        prompts);
+    engine.options().popupOnSearch = true;
+    engine.options().sortByRelevancy = true;
+    SearchWindow search(engine, prompts, shell, sites.config());
+
+    SplashWindow splash(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/../../version.dat"));
+    splash.show();
+    splash.start();
+    QTest::qWait(1000);
+    bool ok = save(&splash, folder, "splash");
+    splash.close();
+
+    search.move(40, 40);
+    search.show();
+    search.Timer1->start();
+    ok = save(&search, folder, "search-compact") && ok;
+    search.toggleSettingsPanel();
+    ok = save(&search, folder, "search-expanded") && ok;
+
+    search.Text1->setText(QStringLiteral("Some Band"));
+    search.Text2->setText(QStringLiteral("Hello"));
+    QTest::mouseClick(search.Image8, Qt::LeftButton);
+    if (!QTest::qWaitFor([&engine] { return engine.state().statusText == kStatusDone; }, 10000))
+        ok = false;
+    search.lyricsWindow()->move(400, 40);
+    ok = save(search.lyricsWindow(), folder, "lyrics") && ok;
+    ok = save(&search, folder, "search-after") && ok;
+    return ok ? 0 : 1;
+}
