@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "app/programshell.h"
 #include "app/startup.h"
 #include "platform/autostart.h"
 #include "platform/instancelock.h"
@@ -62,14 +62,9 @@ int main(int argc, char **argv)
     searchWindow.setWindowTitleSource(titles.get());
     searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath());
 
-    // Closing the search window ends the program in order: settings first, then the windows.
-    QObject::connect(&searchWindow, &melvane::SearchWindow::closed, &app, [&] {
-        melvane::saveSettings(searchWindow, folder.filePath(QStringLiteral("settings.ini")));
-        searchWindow.lyricsWindow()->close();
-        QApplication::quit();
-    });
-
+    melvane::ProgramShell programShell(searchWindow, prompts, shell, config, folder);
     melvane::Startup startup(searchWindow, folder);
+    programShell.setStartup(&startup);
     startup.run();
     return QApplication::exec();
 }

@@ -23,6 +23,10 @@ public:
     // A Save As dialog. filter lists descriptions and patterns in pairs separated by "|":
     // "Text files (*.txt)|*.txt|All files (*.*)|*.*". No value when the user cancels.
     virtual std::optional<QString> saveFileName(const QString &filter) = 0;
+
+    // A question with the buttons Yes and No, No the default, and the question icon. True for
+    // Yes.
+    virtual bool askYesNo(const QString &text) = 0;
 };
 
 } // namespace melvane

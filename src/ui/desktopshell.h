@@ -8,6 +8,8 @@ namespace melvane {
 class DesktopShell final : public Shell {
 public:
     bool openAddress(const QString &address) override;
+    bool openFile(const QString &path) override;
+    bool startProgram(const QString &path, const QString &workingFolder) override;
 };
 
 } // namespace melvane

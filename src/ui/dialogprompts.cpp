@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -54,6 +55,30 @@ bool DialogPrompts::choosePrinter(QPrinter &printer, bool hasSelection)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool DialogPrompts::askYesNo(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<FontChoice> DialogPrompts::chooseFont(const FontChoice &preset)
+{
+    QFont font(preset.name);
+    font.setBold(preset.bold);
+    font.setItalic(preset.italic);
+    if (preset.size > 0)
+        font.setPointSizeF(preset.size);
+    font.setStrikeOut(preset.strikethrough);
+    font.setUnderline(preset.underline);
+    bool chosen = false;
+    const QFont picked = QFontDialog::getFont(&chosen, font, QApplication::activeWindow(), title());
+    if (!chosen)
+        return std::nullopt;
+    return FontChoice::of(picked);
 }
 
 QString DialogPrompts::toQtFilter(const QString &filter)

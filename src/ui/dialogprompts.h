@@ -10,6 +10,8 @@ public:
     void message(const QString &text, PromptIcon icon) override;
     std::optional<QString> saveFileName(const QString &filter) override;
     bool choosePrinter(QPrinter &printer, bool hasSelection) override;
+    bool askYesNo(const QString &text) override;
+    std::optional<FontChoice> chooseFont(const FontChoice &preset) override;
 
     // "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt writes it: the descriptions joined
     // by ";;".

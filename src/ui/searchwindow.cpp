@@ -70,6 +70,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
     Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
     Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
+    Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
     connect(Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
     connect(Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
     connect(Image4, &ImageButton::clicked, this, &QWidget::close);
@@ -111,6 +112,8 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     };
     Image7 = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
     Image11 = rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
+    Image21 = rowButton("Image21", "web", 2460, 1080, "Search the web");
+    Image21->unsetCursor();
     Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
     connect(Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
     connect(Image11, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
@@ -162,9 +165,16 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     connect(lyricsontop, &QCheckBox::stateChanged, this, &SearchWindow::onLyricsOnTopChange);
     connect(Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
 
-    Command2 = new QPushButton(QStringLiteral("Clear cache"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(120, 5760, 1335, 375));
+    auto command = [this](const char *name, const char *caption, int left, int width) {
+        auto *button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(twipsRect(left, 5880, width, 375));
+        return button;
+    };
+    Command2 = command("Command2", "Clear cache", 120, 1335);
+    Command1 = command("Command1", "Update..", 1515, 1080);
+    Command3 = command("Command3", "Font", 2655, 900);
+    Command4 = command("Command4", "apply skin", 3615, 1200);
     connect(Command2, &QPushButton::clicked, this,
             [this] { clearLyricsCache(m_engine.folder().path(), m_prompts); });
 

@@ -101,6 +101,8 @@ public:
     ImageButton *Image4 = nullptr;
     ImageButton *Image7 = nullptr;
     ImageButton *Image11 = nullptr;
+    ImageButton *Image21 = nullptr; // pops up the web menu
+    ImageButton *Image22 = nullptr; // pops up the program's menu
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
     ImageButton *Image8 = nullptr;
@@ -120,7 +122,10 @@ public:
     QCheckBox *Check8 = nullptr;
     // The font dialog's values: the lyrics font chosen last, as the settings file keeps it.
     FontChoice CommonDialog1;
-    QPushButton *Command2 = nullptr;
+    QPushButton *Command1 = nullptr; // "Update.."
+    QPushButton *Command2 = nullptr; // "Clear cache"
+    QPushButton *Command3 = nullptr; // "Font"
+    QPushButton *Command4 = nullptr; // "apply skin"
     QTimer *Timer1 = nullptr;
 
 Q_SIGNALS:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/prompts.h"
+#include "ui/fontchoice.h"
 
 class QPrinter;
 
@@ -12,6 +13,9 @@ public:
     // A print dialog for printer. hasSelection offers printing the selection. False when the
     // user cancels.
     virtual bool choosePrinter(QPrinter &printer, bool hasSelection) = 0;
+
+    // A font dialog preset with these values; no value when the user cancels.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice &preset) = 0;
 };
 
 } // namespace melvane

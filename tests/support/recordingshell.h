@@ -15,7 +15,21 @@ public:
         return true;
     }
 
+    bool openFile(const QString &path) override
+    {
+        files << path;
+        return true;
+    }
+
+    bool startProgram(const QString &path, const QString &workingFolder) override
+    {
+        started << path + QStringLiteral(" in ") + workingFolder;
+        return true;
+    }
+
     QStringList opened;
+    QStringList files;
+    QStringList started;
 };
 
 } // namespace melvane::test

@@ -29,7 +29,15 @@ public:
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
     }
 
+    bool askYesNo(const QString &text) override
+    {
+        questions.append(text);
+        return yesAnswers.isEmpty() ? false : yesAnswers.takeFirst();
+    }
+
     QList<Shown> shown;
+    QList<QString> questions;
+    QList<bool> yesAnswers; // empty: No
     QList<QString> saveFilters;
     QList<std::optional<QString>> saveAnswers; // empty: the dialog is cancelled
 };

@@ -28,7 +28,18 @@ public:
         };
     }
 
+    std::optional<FontChoice> chooseFont(const FontChoice &preset) override
+    {
+        fontPresets.append(preset);
+        if (onFontDialog)
+            onFontDialog();
+        return fontAnswer;
+    }
+
     std::function<bool(QPrinter &)> printerAnswer; // unset: the dialog is cancelled
+    std::optional<FontChoice> fontAnswer;          // unset: the dialog is cancelled
+    std::function<void()> onFontDialog;            // runs while the dialog is "open"
+    QList<FontChoice> fontPresets;
     QList<bool> printSelectionOffered;
 };
 

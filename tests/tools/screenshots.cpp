@@ -7,9 +7,11 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "ui/aboutwindow.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
+#include "ui/versionhistorywindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,5 +93,17 @@ int main(int argc, char **argv)
     search.lyricsWindow()->move(400, 40);
     ok = save(search.lyricsWindow(), folder, "lyrics") && ok;
     ok = save(&search, folder, "search-after") && ok;
+
+    AboutWindow about(shell, QStringLiteral("https://melvane.example/"),
+                      QStringLiteral("help@melvane.example"), DeploymentConfig::defaults().notice,
+                      search.Image9->cursor(), search.Image7->cursor(), &search);
+    about.setAttribute(Qt::WA_DeleteOnClose, false);
+    about.show();
+    ok = save(&about, folder, "about") && ok;
+    about.close();
+    VersionHistoryWindow history(search.Image9->cursor(), &search);
+    history.setAttribute(Qt::WA_DeleteOnClose, false);
+    history.show();
+    ok = save(&history, folder, "history") && ok;
     return ok ? 0 : 1;
 }

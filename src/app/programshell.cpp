@@ -1,0 +1,166 @@
+#include "programshell.h"
+
+#include "app/mainmenu.h"
+#include "app/settings.h"
+#include "app/splashwindow.h"
+#include "app/startup.h"
+#include "app/websearch.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "ui/aboutwindow.h"
+#include "ui/imagebutton.h"
+#include "ui/lyricswindow.h"
+#include "ui/ontop.h"
+#include "ui/searchwindow.h"
+#include "ui/twips.h"
+#include "ui/versionhistorywindow.h"
+#include "ui/windowprompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace melvane {
+
+ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &shell,
+                           DeploymentConfig config, ProgramFolder folder, QObject *parent)
+    : QObject(parent)
+    , m_search(search)
+    , m_prompts(prompts)
+    , m_shell(shell)
+    , m_config(std::move(config))
+    , m_folder(std::move(folder))
+    , m_endProcess([] { QCoreApplication::quit(); })
+{
+    connect(&search, &SearchWindow::closed, this, &ProgramShell::exitProgram);
+    connect(search.Command1, &QPushButton::clicked, this, &ProgramShell::promptForUpdate);
+    connect(search.Command3, &QPushButton::clicked, this, &ProgramShell::chooseFont);
+    connect(search.Command4, &QPushButton::clicked, this, &ProgramShell::applySkin);
+    connect(search.Image21, &ImageButton::clicked, this, [this] {
+        mainMenu().popper->popup(m_search.mapToGlobal(QPoint(toPixels(1800), toPixels(1200))));
+    });
+    connect(search.Image22, &ImageButton::clicked, this, [this] {
+        mainMenu().topleftmenu->popup(m_search.mapToGlobal(QPoint(toPixels(60), toPixels(200))));
+    });
+}
+
+ProgramShell::~ProgramShell()
+{
+    delete m_menu;
+}
+
+MainMenu &ProgramShell::mainMenu()
+{
+    if (!m_menu) {
+        m_menu = new MainMenu;
+        connect(m_menu->googlesearch, &QAction::triggered, this, &ProgramShell::googleLyricsSearch);
+        connect(m_menu->findcd, &QAction::triggered, &m_search, &SearchWindow::searchCdsByArtist);
+        connect(m_menu->aboutly, &QAction::triggered, this, &ProgramShell::showAbout);
+        connect(m_menu->vhist, &QAction::triggered, this, &ProgramShell::showVersionHistory);
+        connect(m_menu->settings, &QAction::triggered, &m_search,
+                &SearchWindow::toggleSettingsPanel);
+        connect(m_menu->lyrics, &QAction::triggered, &m_search, &SearchWindow::toggleLyricsWindow);
+        connect(m_menu->updatep, &QAction::triggered, this, &ProgramShell::promptForUpdate);
+    }
+    return *m_menu;
+}
+
+void ProgramShell::exitProgram()
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    // Saved while every window still exists; a folder that cannot be written loses only this.
+    saveSettings(m_search, m_folder.filePath(QStringLiteral("settings.ini")));
+    if (m_search.hasLyricsWindow())
+        m_search.lyricsWindow()->close();
+    if (m_startup && m_startup->splash())
+        m_startup->splash()->close();
+    if (m_menu) {
+        m_menu->popper->close();
+        m_menu->topleftmenu->close();
+    }
+    if (m_about)
+        m_about->close();
+    m_search.close();
+    m_endProcess();
+}
+
+void ProgramShell::promptForUpdate()
+{
+    if (!m_prompts.askYesNo(kUpdateQuestion))
+        return;
+    QString updater = m_folder.findShippedFile(QStringLiteral("update.exe"));
+    if (updater.isEmpty())
+        updater = m_folder.filePath(QStringLiteral("update.exe"));
+    m_shell.startProgram(updater, QDir::rootPath());
+    exitProgram();
+}
+
+void ProgramShell::googleLyricsSearch()
+{
+    QLineEdit *artist = m_search.Text1;
+    QLineEdit *song = m_search.Text2;
+    if (artist->text().isEmpty()) {
+        m_prompts.message(QStringLiteral("You must enter an artist."), PromptIcon::Exclamation);
+        artist->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (song->text().isEmpty()) {
+        m_prompts.message(QStringLiteral("You must enter a song."), PromptIcon::Exclamation);
+        song->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_shell.openAddress(lyricsSearchAddress(m_config.webSearch, artist->text(), song->text()));
+}
+
+void ProgramShell::chooseFont()
+{
+    // No song change may start a search while the dialog is open.
+    m_search.Timer1->stop();
+    QTextEdit *lyrics = m_search.lyricsWindow()->Text1;
+    m_search.CommonDialog1 = FontChoice::of(lyrics->font());
+    if (const std::optional<FontChoice> chosen = m_prompts.chooseFont(m_search.CommonDialog1)) {
+        m_search.CommonDialog1 = *chosen;
+        QFont font = lyrics->font();
+        font.setFamily(chosen->name);
+        font.setBold(chosen->bold);
+        font.setItalic(chosen->italic);
+        if (chosen->size > 0)
+            font.setPointSizeF(chosen->size);
+        font.setStrikeOut(chosen->strikethrough);
+        font.setUnderline(chosen->underline);
+        lyrics->setFont(font);
+    }
+    m_search.Timer1->start();
+}
+
+void ProgramShell::applySkin()
+{
+    QString skin = m_folder.findShippedFile(QStringLiteral("KvClassic.wmz"));
+    if (skin.isEmpty())
+        skin = m_folder.filePath(QStringLiteral("KvClassic.wmz"));
+    m_shell.openFile(skin);
+}
+
+void ProgramShell::showAbout()
+{
+    m_about = new AboutWindow(m_shell, m_config.homepage, m_config.email, m_config.notice,
+                              m_search.Image9->cursor(), m_search.Image7->cursor(), &m_search);
+    setOnTop(m_about, true);
+    m_about->exec();
+}
+
+void ProgramShell::showVersionHistory()
+{
+    m_history = new VersionHistoryWindow(m_search.Image9->cursor(), &m_search);
+    setOnTop(m_history, true);
+    m_history->exec();
+}
+
+} // namespace melvane

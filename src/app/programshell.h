@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/deploymentconfig.h"
+#include "platform/programfolder.h"
+#include "ui/aboutwindow.h"
+#include "ui/versionhistorywindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace melvane {
+
+class MainMenu;
+class SearchWindow;
+class Shell;
+class Startup;
+class WindowPrompts;
+
+// What the search window's shell buttons and menus do: the orderly exit and the update hand-over,
+// the web searches, the font chooser, the skin, and the About and version history windows.
+class ProgramShell final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kUpdateQuestion =
+        QStringLiteral("The program will now close and attempt to update if there\r\n"
+                       "are any new updates available.\r\n"
+                       "\r\n"
+                       "Would you like to continue?");
+
+    ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &shell,
+                 DeploymentConfig config, ProgramFolder folder, QObject *parent = nullptr);
+    ~ProgramShell() override;
+
+    // The splash window, closed by the exit when it is still there.
+    void setStartup(Startup *startup) { m_startup = startup; }
+    // How the process ends; QCoreApplication::quit unless a test says otherwise.
+    void setEndProcess(std::function<void()> end) { m_endProcess = std::move(end); }
+
+    void exitProgram();
+    void promptForUpdate();
+    void googleLyricsSearch();
+    void chooseFont();
+    void applySkin();
+    void showAbout();
+    void showVersionHistory();
+
+    MainMenu &mainMenu();
+    // The About or version history window while it is open.
+    AboutWindow *aboutWindow() const { return m_about; }
+    VersionHistoryWindow *versionHistoryWindow() const { return m_history; }
+
+private:
+    SearchWindow &m_search;
+    WindowPrompts &m_prompts;
+    Shell &m_shell;
+    DeploymentConfig m_config;
+    ProgramFolder m_folder;
+    Startup *m_startup = nullptr;
+    std::function<void()> m_endProcess;
+    MainMenu *m_menu = nullptr;
+    QPointer<AboutWindow> m_about;
+    QPointer<VersionHistoryWindow> m_history;
+    bool m_exiting = false;
+};
+
+} // namespace melvane

@@ -1,0 +1,305 @@
+#include "app/programshell.h"
+
+#include "app/mainmenu.h"
+#include "app/settings.h"
+#include "search/searchengine.h"
+#include "support/fivesites.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+#include "support/recordingshell.h"
+#include "support/scriptedwindowprompts.h"
+#include "ui/desktopshell.h"
+#include "ui/imagebutton.h"
+#include "ui/lyricswindow.h"
+#include "ui/searchwindow.h"
+#include "ui/versionhistorywindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+// A running program: engine, windows and shell, with the end of the process noted.
+struct Program {
+    Program(const QString &home, const DeploymentConfig &config, Shell &shell)
+        : engine(SourceTable(config), ProgramFolder(home, home), prompts)
+        , search(engine, prompts, shell, config)
+        , programShell(search, prompts, shell, config, ProgramFolder(home, home))
+    {
+        engine.setTimings({1, 5000, 5000});
+        programShell.setEndProcess([this] { ++ended; });
+        search.show();
+        search.Timer1->start();
+    }
+
+    ScriptedWindowPrompts prompts;
+    SearchEngine engine;
+    SearchWindow search;
+    ProgramShell programShell;
+    int ended = 0;
+};
+
+class ProgramShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sites.listen("HTTP/1.0 200 OK\r\n\r\n"));
+        config = sites.config();
+        config.webSearch = *HostPort::parse(QStringLiteral("search.example:8080"));
+        config.store = *HostPort::parse(QStringLiteral("store.example"));
+        config.homepage = QStringLiteral("https://melvane.example/");
+        config.email = QStringLiteral("help@melvane.example");
+        program = std::make_unique<Program>(home.path(), config, shell);
+    }
+
+    QString settingsPath() const { return home.filePath(QStringLiteral("settings.ini")); }
+    QList<QByteArray> settingsLines() const { return fileBytes(settingsPath()).split('\n'); }
+
+    QTemporaryDir home;
+    FiveSites sites;
+    DeploymentConfig config;
+    RecordingShell shell;
+    std::unique_ptr<Program> program;
+};
+
+TEST_F(ProgramShellTest, ExitSavesTheSettingsAndClosesEverythingEvenDuringASearch)
+{
+    for (const auto &site : sites)
+        site->setScript(SiteScript::silence());
+    SearchWindow &search = program->search;
+    search.Check5->setChecked(true);
+    search.Text1->setText(QStringLiteral("a"));
+    search.Text2->setText(QStringLiteral("b"));
+    program->engine.options().popupOnSearch = false;
+    QTest::mouseClick(search.Image8, Qt::LeftButton);
+    ASSERT_TRUE(program->engine.state().searchRunning);
+    ASSERT_FALSE(search.lyricsWindow()->isVisible());
+
+    QTest::mouseClick(search.Image4, Qt::LeftButton);
+    EXPECT_EQ(program->ended, 1);
+    EXPECT_FALSE(search.isVisible());
+    const QList<QByteArray> lines = settingsLines();
+    ASSERT_EQ(lines.size(), 27) << "26 lines, each ended";
+    EXPECT_EQ(lines[10], " 1\r") << "Only show high relevancy matches";
+}
+
+TEST_F(ProgramShellTest, TheUpdateAsksFirstAndHandsOverOnYes)
+{
+    program->search.Command1->click();
+    EXPECT_EQ(program->prompts.questions,
+              QList<QString>{QStringLiteral("The program will now close and attempt to update if "
+                                            "there\r\nare any new updates available.\r\n\r\n"
+                                            "Would you like to continue?")});
+    EXPECT_TRUE(shell.started.isEmpty());
+    EXPECT_EQ(program->ended, 0);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+
+    program->prompts.yesAnswers = {true};
+    program->programShell.mainMenu().updatep->trigger();
+    EXPECT_EQ(shell.started,
+              QStringList{home.filePath(QStringLiteral("update.exe")) + QStringLiteral(" in /")});
+    EXPECT_EQ(program->ended, 1);
+    EXPECT_TRUE(QFile::exists(settingsPath()));
+}
+
+TEST_F(ProgramShellTest, YesStartsTheUpdaterOnce)
+{
+    program.reset();
+    DesktopShell desktop;
+    Program real(home.path(), config, desktop);
+    const QString marker = home.filePath(QStringLiteral("started"));
+    const QString updater = home.filePath(QStringLiteral("update.exe"));
+    ASSERT_TRUE(writeFile(updater, "#!/bin/sh\necho \"$#\" >> '" + marker.toUtf8() + "'\n"));
+    QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner);
+
+    real.prompts.yesAnswers = {true};
+    real.programShell.promptForUpdate();
+    EXPECT_EQ(real.ended, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&marker] { return QFile::exists(marker); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(fileBytes(marker), "0\n") << "started once, without arguments";
+}
+
+TEST_F(ProgramShellTest, WebSearchesOpenTheirAddresses)
+{
+    SearchWindow &search = program->search;
+    MainMenu &menu = program->programShell.mainMenu();
+    search.Text1->setText(QStringLiteral("Aa Bb"));
+    search.Text2->setText(QStringLiteral("Cc Dd"));
+    menu.googlesearch->trigger();
+    search.Text1->setText(QStringLiteral("AC & DC"));
+    menu.googlesearch->trigger();
+    menu.findcd->trigger();
+    EXPECT_EQ(shell.opened,
+              (QStringList{"http://search.example:8080/search?hl=en&q=Aa+Bb+Cc+Dd+lyrics",
+                           "http://search.example:8080/search?hl=en&q=AC+&+DC+Cc+Dd+lyrics",
+                           "http://store.example/exec/obidos/external-search?keyword=AC & DC"
+                           "&mode=blended&tag=hqmdjhu-39&index=music"}));
+
+    search.Text2->clear();
+    menu.googlesearch->trigger();
+    search.Text1->clear();
+    menu.googlesearch->trigger();
+    menu.findcd->trigger();
+    ASSERT_EQ(program->prompts.shown.size(), 3);
+    EXPECT_EQ(program->prompts.shown[0].text, QStringLiteral("You must enter a song."));
+    EXPECT_EQ(program->prompts.shown[1].text, QStringLiteral("You must enter an artist."));
+    EXPECT_EQ(program->prompts.shown[2].text, QStringLiteral("You need to enter an artist."));
+    EXPECT_EQ(program->prompts.shown[2].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(shell.opened.size(), 3);
+}
+
+TEST_F(ProgramShellTest, TheMenusCarryTheirEntries)
+{
+    MainMenu &menu = program->programShell.mainMenu();
+    QStringList top;
+    for (QAction *action : menu.topleftmenu->actions())
+        top << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(top, (QStringList{"Help", "About..", "Version history..", "-", "Settings", "Lyrics",
+                                "-", "Check for updates.."}));
+    QStringList popper;
+    for (QAction *action : menu.popper->actions())
+        popper << action->text();
+    EXPECT_EQ(popper, (QStringList{"Google lyrics search", "Find music CD's by artist"}));
+
+    const int height = program->search.height();
+    menu.settings->trigger();
+    EXPECT_NE(program->search.height(), height);
+    menu.lyrics->trigger();
+    EXPECT_TRUE(program->search.lyricsWindow()->isVisible());
+
+    program->search.Command4->click();
+    EXPECT_EQ(shell.files, QStringList{home.filePath(QStringLiteral("KvClassic.wmz"))});
+}
+
+TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
+{
+    SearchWindow &search = program->search;
+    bool pollingPaused = false;
+    program->prompts.onFontDialog = [&] { pollingPaused = !search.Timer1->isActive(); };
+    program->prompts.fontAnswer =
+        FontChoice{QStringLiteral("DejaVu Sans Mono"), false, true, 13, false, true};
+    search.Command3->click();
+    EXPECT_TRUE(pollingPaused);
+    EXPECT_TRUE(search.Timer1->isActive());
+    QFont font = search.lyricsWindow()->Text1->font();
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_TRUE(font.italic());
+
+    program->prompts.fontAnswer.reset();
+    search.Command3->click(); // cancelled
+    EXPECT_EQ(search.lyricsWindow()->Text1->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_TRUE(search.Timer1->isActive());
+
+    program->programShell.exitProgram();
+    const QList<QByteArray> lines = settingsLines();
+    EXPECT_EQ(lines.mid(18, 6), (QList<QByteArray>{"DejaVu Sans Mono\r", "False\r", "True\r",
+                                                   " 13\r", "False\r", "True\r"}));
+
+    program = std::make_unique<Program>(home.path(), config, shell);
+    loadSettings(program->search, settingsPath(), {});
+    font = program->search.lyricsWindow()->Text1->font();
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(font.pointSizeF(), 13);
+    EXPECT_TRUE(font.underline());
+}
+
+TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
+{
+    int ticks = 0;
+    QObject::connect(program->search.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    program->search.setPollInterval(20);
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        AboutWindow *about = program->programShell.aboutWindow();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), about);
+        EXPECT_TRUE(about->isModal());
+        EXPECT_EQ(about->parentWidget(), &program->search);
+        EXPECT_EQ(about->version1->text(), QStringLiteral("Melvane"));
+        EXPECT_EQ(about->Label1->text(),
+                  QStringLiteral(
+                      "Melvane is a windows software program designed to find and download the "
+                      "lyrics (song text) of your choice. When using this program you will have "
+                      "access to over a million different lyrics collected from various up to "
+                      "date sources on the internet. Melvane can be configured in many different "
+                      "ways to fit your needs, it can even automatically retrieve the lyrics "
+                      "from the very popular music player Winamp. The wide variety of useful "
+                      "settings along with the slim and simple interface, is what makes it a "
+                      "one of a kind software who few dare to compete with. Melvane will easily "
+                      "find almost any lyric for almost any song within a second of pressing the "
+                      "search button."));
+        EXPECT_EQ(about->Label6->text(), QStringLiteral("Homepage:"));
+        EXPECT_EQ(about->Label4->text(), QStringLiteral("Support email: "));
+        EXPECT_EQ(about->Label2->text(), QStringLiteral("https://melvane.example/"));
+        EXPECT_EQ(about->Text1->toPlainText(), QStringLiteral("\n"));
+        QTest::mouseClick(about->Label2, Qt::LeftButton);
+        QTest::mouseClick(about->Label5, Qt::LeftButton);
+        about->Label3->setText(QStringLiteral("changed"));
+        const int before = ticks;
+        QTest::qWait(200);
+        EXPECT_GT(ticks, before) << "the tick keeps running";
+        checked = true;
+        QTest::mouseClick(about->Image2, Qt::LeftButton);
+    });
+    program->programShell.mainMenu().aboutly->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(shell.opened,
+              (QStringList{"https://melvane.example/", "mailto:help@melvane.example"}));
+
+    QTimer::singleShot(50, [&] {
+        AboutWindow *about = program->programShell.aboutWindow();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->Label3->text(), config.notice) << "freshly loaded";
+        about->close();
+    });
+    program->programShell.showAbout();
+}
+
+TEST_F(ProgramShellTest, TheVersionHistoryReadsAsWritten)
+{
+    const QString expected = QStringLiteral(
+        "Version 1.12\r\n"
+        " * Changed the combobox in the lyricswindow to three images.\r\n"
+        " * Fixed so that all other elements are invisible when you only want too see lyrics.\r\n"
+        " * Added this version history box.\r\n"
+        " * Fixed so that files are properly closed when you save them.\r\n"
+        " * Converted all old buttons to new buttons.\r\n"
+        " * Fixed a bug which caused the program to lose it's on-top functionality.\r\n"
+        " * Removed some unused code.\r\n"
+        "\r\n"
+        "Version 1.11 and below\r\n"
+        " * Many many things changed. :)\r\n");
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        VersionHistoryWindow *history = program->programShell.versionHistoryWindow();
+        ASSERT_NE(history, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), history);
+        EXPECT_EQ(history->version1->text(), QStringLiteral("Melvane Version History"));
+        EXPECT_EQ(history->historyText(), expected);
+        checked = true;
+        QTest::mouseClick(history->Image2, Qt::LeftButton);
+    });
+    program->programShell.mainMenu().vhist->trigger();
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
