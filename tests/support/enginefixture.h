@@ -4,6 +4,7 @@
 #include "fivesites.h"
 #include "scriptedprompts.h"
 #include "search/searchengine.h"
+#include "testenv.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,13 +58,13 @@ protected:
 
     bool waitDone(int ms = 8000)
     {
-        return QTest::qWaitFor([this] { return engine->state().statusText == kStatusDone; }, ms);
+        return waitUntil([this] { return engine->state().statusText == kStatusDone; }, ms);
     }
 
     // Waits until the search is complete and the tick after it has had its chance to store it.
     bool waitSettled(int ms = 8000)
     {
-        return waitDone(ms) && QTest::qWaitFor([this] { return view.status == kStatusDone; }, ms);
+        return waitDone(ms) && waitUntil([this] { return view.status == kStatusDone; }, ms);
     }
 
     QString label(int index) const { return engine->sourceTable().row(index).label; }

@@ -94,7 +94,8 @@ public:
         if (headerEnd < 0)
             return;
         m_haveRequest = true;
-        const QByteArray request = m_buffer.left(headerEnd + 4);
+        // A copy of its own: the read buffer's spare room is not kept for every request.
+        const QByteArray request(m_buffer.constData(), headerEnd + 4);
         m_buffer.clear();
         const QByteArray path = pathOf(request);
         m_script = m_site->scriptFor(path);
