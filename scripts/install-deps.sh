@@ -9,6 +9,7 @@ packages=(
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
     xvfb xauth
     poppler-utils trayer xdotool
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

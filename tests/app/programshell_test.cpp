@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -99,6 +100,16 @@ TEST_F(ProgramShellTest, ExitSavesTheSettingsAndClosesEverythingEvenDuringASearc
     const QList<QByteArray> lines = settingsLines();
     ASSERT_EQ(lines.size(), 27) << "26 lines, each ended";
     EXPECT_EQ(lines[10], " 1\r") << "Only show high relevancy matches";
+}
+
+TEST_F(ProgramShellTest, AnExitFinishesWhenTheSettingsCannotBeWritten)
+{
+    // A folder that is gone cannot take the file, for root as for anyone.
+    ASSERT_TRUE(QDir(home.path()).removeRecursively());
+    program->programShell.exitProgram();
+    EXPECT_EQ(program->ended, 1);
+    EXPECT_FALSE(program->search.isVisible());
+    EXPECT_FALSE(QFile::exists(settingsPath()));
 }
 
 TEST_F(ProgramShellTest, TheUpdateAsksFirstAndHandsOverOnYes)
