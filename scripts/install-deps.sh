@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
     xvfb xauth
-    poppler-utils trayer xdotool
+    poppler-utils trayer xdotool imagemagick
     clang-14 libclang-rt-14-dev
 )
 
