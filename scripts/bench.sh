@@ -1,35 +1,45 @@
 #!/usr/bin/env bash
-# Measures what the speed targets are about: one tick of the player watch (Google Benchmark,
-# against a private Xvfb server), and the processor time Melvane takes while idle with a player
-# window present. Prints the figures; exits non-zero when idle use reaches 1 % of one core.
+# Measures Melvane's speed and prints a table: the search engine's benchmarks (Google
+# Benchmark), one tick of the player watch against a private Xvfb server, the start-up with the
+# splash skipped, and the processor time and memory Melvane takes while idle with a player
+# window present. Exits non-zero when idle use reaches 1 % of one core or 80 MiB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q 'install ok installed'; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libbenchmark-dev
-fi
-build=build-bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMELVANE_BENCH=ON -DBUILD_TESTING=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target playerwatch_bench fake_winamp melvane
+bash scripts/build.sh build >/dev/null
+idle=${IDLE_SECONDS:-60}
 
-seconds=${IDLE_SECONDS:-20}
+echo "== search engine"
+build/bench/search_bench --benchmark_counters_tabular=true
+
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
-    build=$1; seconds=$2
-    "$build/bench/playerwatch_bench" --benchmark_min_time=1
+    idle=$1
+    echo "== player watch, one tick"
+    build/bench/playerwatch_bench --benchmark_min_time=1
     home=$(mktemp -d)
-    "$build/bench/fake_winamp" "3. Some Band - Hello - Winamp" &
+    # Skip the splash; everything else as on a first start.
+    lines=(" 2000 " " 2000 " " 9270 " " 8685 " " 2000 " " 3500 " " 1" " 1" " 1" " 1" " 0" " 1"
+           " 0" " 1" " 0" " 0" " 0" " 1" "Verdana" "True" "False" " 10" "False" "False" " 1" " 0")
+    printf "%s\r\n" "${lines[@]}" > "$home/settings.ini"
+    build/bench/fake_winamp "3. Some Band - Hello - Winamp" &
     player=$!
-    QT_QPA_PLATFORM=xcb "$build/melvane" --home "$home" &
+    start=$(date +%s%N)
+    QT_QPA_PLATFORM=xcb build/melvane --home "$home" &
     melvane=$!
-    sleep 3 # past start-up
+    # Asked every 10 ms: xdotool'"'"'s own --sync waits half a second between looks.
+    until xdotool search --limit 1 --name "^Melvane$" >/dev/null 2>&1; do sleep 0.01; done
+    shown=$(date +%s%N)
+    echo "== start-up, splash skipped, to the search window shown: $(( (shown - start) / 1000000 )) ms"
+    sleep 3
     ticks=$(getconf CLK_TCK)
     read -r -a before < "/proc/$melvane/stat"
-    sleep "$seconds"
+    sleep "$idle"
     read -r -a after < "/proc/$melvane/stat"
+    rss=$(awk "/VmRSS/ { print \$2 }" "/proc/$melvane/status")
     kill "$melvane" "$player"
     used=$(( (after[13] + after[14]) - (before[13] + before[14]) ))
-    percent=$(awk -v u="$used" -v t="$ticks" -v s="$seconds" "BEGIN { printf \"%.2f\", 100 * u / t / s }")
-    echo "idle with a player window: ${percent}% of one core over ${seconds} s"
-    awk -v p="$percent" "BEGIN { exit !(p < 1.0) }"
-' _ "$build" "$seconds"
+    percent=$(awk -v u="$used" -v t="$ticks" -v s="$idle" "BEGIN { printf \"%.2f\", 100 * u / t / s }")
+    echo "== idle with a player window for ${idle} s: ${percent}% of one core, $(( rss / 1024 )) MiB resident"
+    awk -v p="$percent" -v r="$rss" "BEGIN { exit !(p < 1.0 && r < 80 * 1024) }"
+' _ "$idle"

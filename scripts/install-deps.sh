@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkgconf
     qt6-base-dev qt6-svg-dev libqt6svg6
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
     xvfb xauth
     poppler-utils trayer xdotool imagemagick

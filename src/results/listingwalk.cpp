@@ -22,12 +22,12 @@ bool cutAfter(QString &text, QStringView marker)
     return true;
 }
 
-std::optional<QString> textBefore(const QString &text, QChar stop)
+std::optional<QString> textBefore(QStringView text, QChar stop)
 {
     const qsizetype at = text.indexOf(stop);
     if (at < 0)
         return std::nullopt;
-    return text.left(at);
+    return text.left(at).toString();
 }
 
 struct ListingRow {
@@ -48,7 +48,8 @@ std::optional<ListingRow> takeRow(QString &rest)
     const std::optional<QString> link = textBefore(rest, u'"');
     if (!link)
         return std::nullopt;
-    const std::optional<QString> song = textBefore(rest.mid(link->size() + 2), u'<');
+    // A view, not a copy: the rest of a large listing is not copied for every row.
+    const std::optional<QString> song = textBefore(QStringView(rest).mid(link->size() + 2), u'<');
     if (!song)
         return std::nullopt;
     return ListingRow{*artist, *link, *song};

@@ -187,6 +187,8 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kPollIntervalMs);
+    // A coarse timer may drift by a twentieth of its interval; the tick should keep its pace.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { m_watch.tick(); });
 
     CommonDialog1 = FontChoice::of(Text1->font());
