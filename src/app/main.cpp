@@ -1,3 +1,4 @@
+#include "app/consolesearch.h"
 #include "app/programshell.h"
 #include "app/startup.h"
 #include "platform/autostart.h"
@@ -7,47 +8,40 @@
 #include "search/sourcetable.h"
 #include "ui/desktopshell.h"
 #include "ui/dialogprompts.h"
-#include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
-int main(int argc, char **argv)
+namespace {
+
+// The command line alone, without a display, for these.
+bool wantsConsole(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Melvane"));
-    QApplication::setOrganizationName(QStringLiteral("Melvane"));
-    QApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"--search", "--help", "-h", "--help-all", "--version", "-v"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Melvane finds the lyrics of a song."));
-    const QCommandLineOption homeOption(
-        QStringLiteral("home"),
-        QStringLiteral("Keep settings, cache files and melvane.conf in <dir>."),
-        QStringLiteral("dir"));
-    parser.addOption(homeOption);
-    parser.process(app);
-
+int runWindows(const melvane::ProgramFolder &folder, const melvane::DeploymentConfig &config)
+{
     // A second copy of the program leaves the first alone and ends without a word.
     melvane::InstanceLock instance(QCoreApplication::applicationFilePath());
     if (!instance.tryLock())
         return 0;
 
-    const melvane::ProgramFolder folder = melvane::locateProgramFolder(parser.value(homeOption));
-    if (folder.path().isEmpty()) {
-        std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
-                     qPrintable(QDir::toNativeSeparators(parser.value(homeOption))));
-        return 2;
-    }
-
-    const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
     melvane::DialogPrompts prompts;
     melvane::DesktopShell shell;
     melvane::SearchEngine engine(melvane::SourceTable(config), folder, prompts);
@@ -67,4 +61,68 @@ int main(int argc, char **argv)
     programShell.setStartup(&startup);
     startup.run();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool console = wantsConsole(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (console)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Melvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Melvane finds the lyrics of a song on the lyrics sites named in "
+                       "melvane.conf.\nWithout options it opens its search window."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption homeOption(
+        QStringLiteral("home"),
+        QStringLiteral("Keep settings.ini, the cache files and melvane.conf in <dir>."),
+        QStringLiteral("dir"));
+    const QCommandLineOption searchOption(
+        QStringLiteral("search"),
+        QStringLiteral("Search for the lyrics of <artist> <song> without a window: print each "
+                       "result row, then the lyrics of the first. Exit 0 when lyrics were "
+                       "found, 1 when none, 2 for bad input."));
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"), QStringLiteral("With --search: print the rows and their lyrics "
+                                               "as one JSON document."));
+    parser.addOptions({homeOption, searchOption, jsonOption});
+    parser.addPositionalArgument(QStringLiteral("artist"), QStringLiteral("With --search."),
+                                 QStringLiteral("[artist song]"));
+    parser.addPositionalArgument(QStringLiteral("song"), QStringLiteral("With --search."));
+    parser.process(*app);
+
+    const bool searching = parser.isSet(searchOption);
+    if (!searching && (!parser.positionalArguments().isEmpty() || parser.isSet(jsonOption))) {
+        std::fprintf(stderr, "melvane: an artist, a song and --json go with --search\n");
+        return 2;
+    }
+    if (searching && parser.positionalArguments().size() != 2) {
+        std::fprintf(stderr, "melvane: --search takes an artist and a song\n");
+        return 2;
+    }
+
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(parser.value(homeOption));
+    if (folder.path().isEmpty()) {
+        std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
+                     qPrintable(QDir::toNativeSeparators(parser.value(homeOption))));
+        return 2;
+    }
+    const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
+
+    if (searching) {
+        const QStringList names = parser.positionalArguments();
+        return melvane::runConsoleSearch(folder, config, names[0], names[1],
+                                         parser.isSet(jsonOption));
+    }
+    return runWindows(folder, config);
 }

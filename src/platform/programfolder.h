@@ -10,10 +10,13 @@ public:
     ProgramFolder() = default;
     ProgramFolder(QString path, QString executableFolder);
 
-    // "--home DIR" when given; else the executable's folder when it is writable; else the
-    // per-user data folder.
+    // "--home DIR" when given; else the executable's folder when it is writable and the program
+    // is not installed; else the per-user data folder.
     static ProgramFolder resolve(const QString &homeOption, const QString &executableFolder,
                                  const QString &userDataFolder);
+
+    // Where an installed program's own files are: share/melvane beside its bin/ folder.
+    static QString installedDataFolder(const QString &executableFolder);
 
     const QString &path() const { return m_path; }
     const QString &executableFolder() const { return m_executableFolder; }
@@ -22,7 +25,7 @@ public:
     QString filePath(const QString &name) const;
 
     // A file delivered with the program: looked for in the program's folder, then beside the
-    // executable. Empty when neither has it.
+    // executable, then in the installed program's share/melvane. Empty when none has it.
     QString findShippedFile(const QString &name) const;
 
 private:

@@ -21,6 +21,21 @@ TEST(ProgramFolder, HomeOptionWinsThenTheExecutableFolderThenUserData)
     EXPECT_EQ(ProgramFolder::resolve({}, QStringLiteral("/nonexistent/bin"), user).path(), user);
 }
 
+TEST(ProgramFolder, AnInstalledProgramKeepsItsUsersFilesInTheirOwnFolders)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("share/melvane")));
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    const ProgramFolder folder = ProgramFolder::resolve({}, bin, QStringLiteral("/home/u/data"));
+    EXPECT_EQ(folder.path(), QStringLiteral("/home/u/data")) << "bin/ is writable, yet installed";
+
+    QFile version(prefix.filePath(QStringLiteral("share/melvane/version.dat")));
+    ASSERT_TRUE(version.open(QIODevice::WriteOnly));
+    version.close();
+    EXPECT_EQ(folder.findShippedFile(QStringLiteral("version.dat")), version.fileName());
+}
+
 TEST(ProgramFolder, ShippedFilesAreFoundInTheProgramFolderFirst)
 {
     QTemporaryDir exe;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #ifdef MELVANE_TEST_GUI
 #include <QApplication>
 using TestApplication = QApplication;
@@ -13,7 +15,12 @@ using TestApplication = QCoreApplication;
 int main(int argc, char **argv)
 {
 #ifdef MELVANE_TEST_X11
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // Listing the tests needs no X server; running them does.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    if (!listing)
+        qputenv("QT_QPA_PLATFORM", "xcb");
 #endif
     melvane::test::prepareEnvironment();
     TestApplication app(argc, argv);

@@ -1,0 +1,151 @@
+#include "support/fixtures.h"
+#include "support/fixturesites.h"
+#include "support/qtprinters.h"
+#include "support/testenv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace melvane::test;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class ConsoleSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(serveFixtureSites(sites));
+        QByteArray conf;
+        for (int i = 0; i < 5; ++i)
+            conf += QStringLiteral("[source%1]\nhost=%2\n")
+                        .arg(i)
+                        .arg(sites[i]->hostWithPort())
+                        .toUtf8();
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("melvane.conf")), conf));
+    }
+
+    // Runs the program while this process's fake sites answer it.
+    Outcome melvane(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(MELVANE_BINARY),
+                      QStringList{QStringLiteral("--home"), home.path()} + arguments);
+        if (!process.waitForStarted())
+            return {};
+        waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000);
+        return {process.exitCode(), process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+    int connections() const
+    {
+        int count = 0;
+        for (const auto &site : sites)
+            count += site->connectionCount();
+        return count;
+    }
+
+    QTemporaryDir home;
+    FiveSites sites;
+};
+
+TEST_F(ConsoleSearchTest, PrintsTheRowsAndTheFirstLyricsThenAnswersFromTheCache)
+{
+    const Outcome first =
+        melvane({QStringLiteral("--search"), QStringLiteral("Some Band"), QStringLiteral("Hello")});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QList<QByteArray> lines = first.out.split('\n');
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 5).join('|'),
+              QByteArray("LyricVault\tHigh\tSome Band\tHello|VerseFinder\tHigh\tSome Band\tHello|"
+                         "WordSheets\tHigh\tSome Band\tHello|LyricIndex\tHigh\tSome Band\tHello|"
+                         "LyricIndex\tMedium\tSome Band\tHell"));
+    EXPECT_TRUE(first.out.contains("\nHello world\n\nsecond line\n"));
+    EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("Some Band - Hello.lyr"))),
+              fixtureBytes(QStringLiteral("some-band-hello.lyr")));
+
+    const int asked = connections();
+    const Outcome again =
+        melvane({QStringLiteral("--search"), QStringLiteral("Some Band"), QStringLiteral("Hello")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(connections(), asked) << "answered from the cache file";
+    QList<QByteArray> firstRows = lines.mid(0, 5);
+    QList<QByteArray> againRows = again.out.split('\n').mid(0, 5);
+    std::sort(firstRows.begin(), firstRows.end());
+    std::sort(againRows.begin(), againRows.end());
+    EXPECT_EQ(againRows, firstRows);
+}
+
+TEST_F(ConsoleSearchTest, ExitCodesTellNothingFoundFromBadInput)
+{
+    for (const auto &site : sites)
+        site->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("not-found.html"))));
+    const Outcome none =
+        melvane({QStringLiteral("--search"), QStringLiteral("Nobody"), QStringLiteral("Nothing")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+
+    const Outcome noArtist = melvane({QStringLiteral("--search"), QString(), QStringLiteral("Song")});
+    EXPECT_EQ(noArtist.exitCode, 2);
+    EXPECT_EQ(noArtist.err, "You must enter an artist.\n");
+
+    const Outcome noSong = melvane({QStringLiteral("--search"), QStringLiteral("a")});
+    EXPECT_EQ(noSong.exitCode, 2);
+}
+
+TEST_F(ConsoleSearchTest, JsonHoldsTheSameRowsWithTheirLyrics)
+{
+    const Outcome text =
+        melvane({QStringLiteral("--search"), QStringLiteral("Some Band"), QStringLiteral("Hello")});
+    const Outcome json = melvane({QStringLiteral("--search"), QStringLiteral("--json"),
+                              QStringLiteral("Some Band"), QStringLiteral("Hello")});
+    EXPECT_EQ(json.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    const QJsonArray rows = document.object().value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 5);
+    QList<QByteArray> fromJson;
+    for (const QJsonValue &row : rows) {
+        const QJsonObject o = row.toObject();
+        fromJson << QStringList{o[QStringLiteral("engine")].toString(),
+                                o[QStringLiteral("relevancy")].toString(),
+                                o[QStringLiteral("artist")].toString(),
+                                o[QStringLiteral("song")].toString()}
+                        .join(u'\t')
+                        .toUtf8();
+        EXPECT_FALSE(o[QStringLiteral("lyrics")].toString().isEmpty());
+    }
+    QList<QByteArray> fromText = text.out.split('\n').mid(0, 5);
+    std::sort(fromJson.begin(), fromJson.end());
+    std::sort(fromText.begin(), fromText.end());
+    EXPECT_EQ(fromJson, fromText);
+}
+
+TEST_F(ConsoleSearchTest, HelpAndVersionNeedNoDisplay)
+{
+    const Outcome version = melvane({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("Melvane 1.13"));
+    const Outcome help = melvane({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--home <dir>"));
+    EXPECT_TRUE(help.out.contains("--search"));
+}
+
+} // namespace
