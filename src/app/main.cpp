@@ -74,7 +74,6 @@ int main(int argc, char **argv)
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Melvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
 
     QCommandLineParser parser;
