@@ -72,8 +72,12 @@ TEST_F(EnduranceTest, TwoHundredSearchesLeaveNothingBehind)
     }
     EXPECT_LE(descriptorsAfter, descriptorsBefore + 2)
         << descriptorsBefore << " descriptors before, " << descriptorsAfter << " after";
+#ifndef __SANITIZE_ADDRESS__
+    // Under the address sanitizer freed memory is held back on purpose; LeakSanitizer watches
+    // that build instead.
     EXPECT_LT(residentAfter - residentBefore, 4 * 1024)
         << residentBefore << " KiB resident before, " << residentAfter << " KiB after";
+#endif
     std::printf("200 searches: %d -> %d descriptors, %lld -> %lld KiB resident\n",
                 descriptorsBefore, descriptorsAfter, residentBefore, residentAfter);
 }
