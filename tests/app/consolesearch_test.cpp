@@ -100,7 +100,8 @@ TEST_F(ConsoleSearchTest, ExitCodesTellNothingFoundFromBadInput)
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.out.isEmpty());
 
-    const Outcome noArtist = melvane({QStringLiteral("--search"), QString(), QStringLiteral("Song")});
+    const Outcome noArtist =
+        melvane({QStringLiteral("--search"), QString(), QStringLiteral("Song")});
     EXPECT_EQ(noArtist.exitCode, 2);
     EXPECT_EQ(noArtist.err, "You must enter an artist.\n");
 
@@ -113,7 +114,7 @@ TEST_F(ConsoleSearchTest, JsonHoldsTheSameRowsWithTheirLyrics)
     const Outcome text =
         melvane({QStringLiteral("--search"), QStringLiteral("Some Band"), QStringLiteral("Hello")});
     const Outcome json = melvane({QStringLiteral("--search"), QStringLiteral("--json"),
-                              QStringLiteral("Some Band"), QStringLiteral("Hello")});
+                                  QStringLiteral("Some Band"), QStringLiteral("Hello")});
     EXPECT_EQ(json.exitCode, 0);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
