@@ -3,6 +3,7 @@
 #include "search/searchstate.h"
 #include "support/enginefixture.h"
 #include "support/fixtures.h"
+#include "support/fixturesites.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
@@ -144,19 +145,7 @@ class LyricsCacheTest : public EngineFixture {
 protected:
     QString cacheFile(const char *name) const { return home.filePath(QString::fromLatin1(name)); }
 
-    void serveFixtures()
-    {
-        sites[0]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source0.html"))));
-        sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("not-found.html"))));
-        sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
-        sites[3]->setScript(
-            SiteScript::whole(fixtureBytes(QStringLiteral("source3-listing-small.html"))));
-        sites[3]->setRoute("/song/hello.html",
-                           SiteScript::httpOk("<PRE style=\"font:12px arial\">hello lyrics</PRE>"));
-        sites[3]->setRoute("/song/hell.html",
-                           SiteScript::httpOk("<PRE style=\"font:12px arial\">hell lyrics</PRE>"));
-        sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
-    }
+    void serveFixtures() { scriptFixtureSites(sites); }
 
     int connections() const
     {

@@ -7,10 +7,8 @@ namespace melvane::test {
 
 // The five fake sites answering with the fixture pages: the four page sites with their own
 // pages, the listing site with a small listing whose two song pages it serves as well.
-inline bool serveFixtureSites(FiveSites &sites)
+inline void scriptFixtureSites(FiveSites &sites)
 {
-    if (!sites.listen(fixtureBytes(QStringLiteral("not-found.html"))))
-        return false;
     sites[0]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source0.html"))));
     sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("not-found.html"))));
     sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
@@ -21,6 +19,13 @@ inline bool serveFixtureSites(FiveSites &sites)
     sites[3]->setRoute("/song/hell.html",
                        SiteScript::httpOk("<PRE style=\"font:12px arial\">hell lyrics</PRE>"));
     sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
+}
+
+inline bool serveFixtureSites(FiveSites &sites)
+{
+    if (!sites.listen(fixtureBytes(QStringLiteral("not-found.html"))))
+        return false;
+    scriptFixtureSites(sites);
     return true;
 }
 
