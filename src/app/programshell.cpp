@@ -128,13 +128,7 @@ void ProgramShell::chooseFont()
     if (const std::optional<FontChoice> chosen = m_prompts.chooseFont(m_search.CommonDialog1)) {
         m_search.CommonDialog1 = *chosen;
         QFont font = lyrics->font();
-        font.setFamily(chosen->name);
-        font.setBold(chosen->bold);
-        font.setItalic(chosen->italic);
-        if (chosen->size > 0)
-            font.setPointSizeF(chosen->size);
-        font.setStrikeOut(chosen->strikethrough);
-        font.setUnderline(chosen->underline);
+        chosen->applyTo(font);
         lyrics->setFont(font);
     }
     m_search.Timer1->start();

@@ -85,15 +85,7 @@ void applyDefaults(SearchWindow &search)
     lyrics->move(toPixels(3500), toPixels(2000));
 
     search.CommonDialog1 = {QStringLiteral("Verdana"), true, false, 10, false, false};
-    copyDialogFont(search, [&search](QFont &font) {
-        const FontChoice &dialog = search.CommonDialog1;
-        font.setFamily(dialog.name);
-        font.setBold(dialog.bold);
-        font.setItalic(dialog.italic);
-        font.setPointSizeF(dialog.size);
-        font.setStrikeOut(dialog.strikethrough);
-        font.setUnderline(dialog.underline);
-    });
+    copyDialogFont(search, [&search](QFont &font) { search.CommonDialog1.applyTo(font); });
 }
 
 void applyLine(SearchWindow &search, int number, const QString &line,

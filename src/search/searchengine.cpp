@@ -73,10 +73,7 @@ SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &pro
     m_processReply = [this](int index) { return m_results.extractReply(index); };
 
     m_httpFetcher = new HttpPageFetcher(this);
-    m_fetcher = m_httpFetcher;
-    m_listingWalk = std::make_unique<ListingWalk>(m_state, m_table, m_results, *m_fetcher, [this] {
-        return m_view && m_view->onlyHighRelevancy();
-    });
+    setPageFetcher(nullptr);
     m_results.setListingWalker([this] {
         const bool brokenOff = m_listingWalk->processListing();
         m_pageFetchFailed = m_pageFetchFailed || m_listingWalk->fetchFailed();

@@ -67,13 +67,8 @@ bool DialogPrompts::askYesNo(const QString &text)
 
 std::optional<FontChoice> DialogPrompts::chooseFont(const FontChoice &preset)
 {
-    QFont font(preset.name);
-    font.setBold(preset.bold);
-    font.setItalic(preset.italic);
-    if (preset.size > 0)
-        font.setPointSizeF(preset.size);
-    font.setStrikeOut(preset.strikethrough);
-    font.setUnderline(preset.underline);
+    QFont font;
+    preset.applyTo(font);
     bool chosen = false;
     const QFont picked = QFontDialog::getFont(&chosen, font, QApplication::activeWindow(), title());
     if (!chosen)

@@ -14,6 +14,18 @@ struct FontChoice {
     bool strikethrough = false;
     bool underline = false;
 
+    // Puts the six values into font; a size that is no size leaves font's own.
+    void applyTo(QFont &font) const
+    {
+        font.setFamily(name);
+        font.setBold(bold);
+        font.setItalic(italic);
+        if (size > 0)
+            font.setPointSizeF(size);
+        font.setStrikeOut(strikethrough);
+        font.setUnderline(underline);
+    }
+
     static FontChoice of(const QFont &font)
     {
         return {font.family(),    font.bold(),     font.italic(), float(font.pointSizeF()),

@@ -4,6 +4,7 @@
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/chrome.h"
+#include "ui/fontchoice.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricslayout.h"
 #include "ui/twips.h"
@@ -139,13 +140,9 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     QPalette white = Text1->palette();
     white.setColor(QPalette::Base, Qt::white);
     Text1->setPalette(white);
+    // Only the six values the font dialog knows are copied.
     QFont font;
-    font.setFamily(lyricsFont.family());
-    font.setBold(lyricsFont.bold());
-    font.setItalic(lyricsFont.italic());
-    font.setPointSizeF(lyricsFont.pointSizeF());
-    font.setStrikeOut(lyricsFont.strikeOut());
-    font.setUnderline(lyricsFont.underline());
+    FontChoice::of(lyricsFont).applyTo(font);
     Text1->setFont(font);
 
     ListView1 = new QTreeWidget(this);

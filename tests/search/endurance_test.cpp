@@ -1,5 +1,6 @@
 #include "support/enginefixture.h"
 #include "support/fixtures.h"
+#include "support/fixturesites.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
@@ -36,16 +37,8 @@ class EnduranceTest : public EngineFixture {};
 TEST_F(EnduranceTest, TwoHundredSearchesLeaveNothingBehind)
 {
     engine->options().sortByRelevancy = true;
-    sites[0]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source0.html"))));
+    scriptFixtureSites(sites);
     sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source1.html"))));
-    sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
-    sites[3]->setScript(
-        SiteScript::whole(fixtureBytes(QStringLiteral("source3-listing-small.html"))));
-    sites[3]->setRoute("/song/hello.html",
-                       SiteScript::httpOk("<PRE style=\"font:12px arial\">hello</PRE>"));
-    sites[3]->setRoute("/song/hell.html",
-                       SiteScript::httpOk("<PRE style=\"font:12px arial\">hell</PRE>"));
-    sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
 
     auto searchOnce = [this](int round) {
         // A new artist each time: a repeated one would be answered from its cache file.

@@ -2,8 +2,8 @@
 // window compact and expanded, and the lyrics window after a search against local fake sites.
 #include "app/splashwindow.h"
 #include "search/searchengine.h"
-#include "support/fivesites.h"
 #include "support/fixtures.h"
+#include "support/fixturesites.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
@@ -47,19 +47,9 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
 
     FiveSites sites;
-    if (!sites.listen(fixtureBytes(QStringLiteral("not-found.html"))))
+    if (!serveFixtureSites(sites))
         return 1;
-    sites[0]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source0.html"))));
     sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source1.html"))));
-    sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
-    sites[3]->setScript(
-        SiteScript::whole(fixtureBytes(QStringLiteral("source3-listing-small.html"))));
-    sites[3]->setRoute("/song/hello.html",
-                       SiteScript::httpOk("<PRE style=\"font:12px arial\">Hello, hello\r\n"
-                                          "is anybody there</PRE>"));
-    sites[3]->setRoute("/song/hell.html",
-                       SiteScript::httpOk("<PRE style=\"font:12px arial\">Another song</PRE>"));
-    sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
 
     QTemporaryDir home;
     ScriptedWindowPrompts prompts;
