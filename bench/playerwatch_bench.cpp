@@ -3,7 +3,6 @@
 #include "player/playerwatch.h"
 #include "player/x11window.h"
 #include "search/searchengine.h"
-#include "support/fakesearchview.h"
 #include "support/scriptedprompts.h"
 
 #include <QCoreApplication>
@@ -59,12 +58,11 @@ void watchTicks(benchmark::State &state, bool playerPresent, int otherWindows)
     }
     ScriptedPrompts prompts;
     SearchEngine engine(SourceTable(), ProgramFolder(), prompts);
-    FakeSearchView view;
-    PlayerWatch watch(engine, view);
+    PlayerWatch watch(engine);
     watch.setTitleSource(&titles);
     for (auto _ : state)
         benchmark::DoNotOptimize(watch.playerWatch());
-    state.SetLabel(view.playerSong.toStdString());
+    state.SetLabel(watch.state().winampSong.toStdString());
 }
 
 void BM_WatchTickPlayerPresent(benchmark::State &state)

@@ -1,13 +1,11 @@
-// The search engine's speed: a search against five fake sites, cutting a large page, walking a
-// large listing, and saving and loading a large cache file.
+// The search engine's speed: a search against five fake sites, cutting a large page, cutting and
+// walking a large listing, and saving and loading a large cache file.
 #include "platform/codec1252.h"
 #include "results/cuttingrules.h"
 #include "results/listingwalk.h"
 #include "results/lyricscache.h"
-#include "results/pagefetcher.h"
 #include "results/resultcollector.h"
 #include "search/searchengine.h"
-#include "support/fakesearchview.h"
 #include "support/fixturesites.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
@@ -15,8 +13,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -28,41 +26,10 @@ using namespace melvane::test;
 
 namespace {
 
-// The search window as the engine sees it, noting when the first lyrics are shown.
-class TimedView final : public SearchView {
-public:
-    QString artistText() const override { return artist; }
-    QString songText() const override { return song; }
-    void setArtistText(const QString &) override {}
-    void setSongText(const QString &) override {}
-    void focusArtist() override {}
-    void focusSong() override {}
-    bool isSourceEnabled(int) const override { return true; }
-    void showSearchReady() override {}
-    void showSearchBusy() override {}
-    void clearResults() override { rows = 0; }
-    void showStatus(const QString &) override {}
-    void showPlayerSong(const QString &) override {}
-    void collapseToCompact() override {}
-    void popUpLyricsWindow() override {}
-    void appendResultRow(const SearchResult &) override { ++rows; }
-    int resultRowCount() const override { return rows; }
-    void showLyrics(const QString &) override
-    {
-        if (onLyrics)
-            onLyrics();
-    }
-    void sortByRelevancy() override {}
-    bool onlyHighRelevancy() const override { return false; }
-
-    QString artist;
-    QString song;
-    int rows = 0;
-    std::function<void()> onLyrics;
-};
-
-// From the click to the first lyrics on screen, with the design's 20 ms start timer, five sites
-// answering at once; and from the last close to "Done" with the 100 ms polling timer.
+// From the click to the first lyrics on screen (the lyrics window shows the first row's at once),
+// with the design's 20 ms start timer and five sites answering at once; and from the last source
+// ending to the search's finish, which no timer delays any more: only the cache file is written
+// in between.
 void BM_SearchToFirstLyrics(benchmark::State &state)
 {
     FiveSites sites;
@@ -74,47 +41,61 @@ void BM_SearchToFirstLyrics(benchmark::State &state)
     ScriptedPrompts prompts;
     SearchEngine engine(SourceTable(sites.config()), ProgramFolder(home.path(), home.path()),
                         prompts);
-    TimedView view;
-    engine.setView(&view);
-    QTimer poll;
-    poll.setInterval(100);
-    poll.setTimerType(Qt::PreciseTimer); // as the search window's Timer1
-    QObject::connect(&poll, &QTimer::timeout, &engine, [&engine] { engine.completionStep(); });
-    poll.start();
+
+    QElapsedTimer clock;
+    QElapsedTimer sinceLastSource;
+    QEventLoop loop;
+    bool firstRow = false;
+    bool finished = false;
+    qint64 firstRowNs = 0;
+    qint64 wholeNs = 0;
+    qint64 finishAfterLastSourceNs = 0;
+    QObject::connect(&engine, &SearchEngine::rowAdded, &loop, [&] {
+        if (firstRow)
+            return;
+        firstRow = true;
+        firstRowNs = clock.nsecsElapsed();
+        loop.quit();
+    });
+    QObject::connect(&engine, &SearchEngine::sourceFinished, &loop,
+                     [&] { sinceLastSource.start(); });
+    QObject::connect(&engine, &SearchEngine::searchFinished, &loop, [&] {
+        finished = true;
+        wholeNs = clock.nsecsElapsed();
+        finishAfterLastSourceNs = sinceLastSource.nsecsElapsed();
+    });
 
     int round = 0;
-    std::vector<double> doneAfterLastClose;
+    std::vector<double> finishAfterLastSource;
+    std::vector<double> whole;
     for (auto _ : state) {
-        view.artist = QStringLiteral("Some Band %1").arg(round++);
-        view.song = QStringLiteral("Hello");
-        QElapsedTimer clock;
-        QEventLoop loop;
-        view.onLyrics = [&loop] { loop.quit(); };
+        firstRow = false;
+        finished = false;
         clock.start();
-        engine.startSearch();
-        loop.exec();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        view.onLyrics = nullptr;
+        // A new artist each time: a repeated one would be answered from its cache file.
+        engine.startSearch(QStringLiteral("Some Band %1").arg(round++), QStringLiteral("Hello"));
+        if (!firstRow)
+            loop.exec();
+        state.SetIterationTime(double(firstRowNs) / 1e9);
 
-        QElapsedTimer sinceLastClose;
-        waitUntil(
-            [&] {
-                if (!sinceLastClose.isValid() &&
-                    engine.state().sourcesFinished >= engine.state().sourcesStarted)
-                    sinceLastClose.start();
-                return engine.state().statusText == kStatusDone;
-            },
-            5000);
-        doneAfterLastClose.push_back(double(sinceLastClose.nsecsElapsed()) / 1e6);
+        if (!waitUntil([&] { return finished; }, 5000)) {
+            state.SkipWithError("the search did not finish");
+            return;
+        }
+        finishAfterLastSource.push_back(double(finishAfterLastSourceNs) / 1e6);
+        whole.push_back(double(wholeNs) / 1e6);
         if (qEnvironmentVariableIsSet("MELVANE_BENCH_TRACE"))
-            std::fprintf(stderr, "round %d: done %.1f ms after the last close\n", round,
-                         doneAfterLastClose.back());
+            std::fprintf(stderr,
+                         "round %d: finished %.3f ms after the last source, %.1f ms in all\n",
+                         round, finishAfterLastSource.back(), whole.back());
     }
-    std::sort(doneAfterLastClose.begin(), doneAfterLastClose.end());
-    if (!doneAfterLastClose.empty()) {
-        state.counters["done_after_last_close_ms_median"] =
-            doneAfterLastClose[doneAfterLastClose.size() / 2];
-        state.counters["done_after_last_close_ms_max"] = doneAfterLastClose.back();
+    std::sort(finishAfterLastSource.begin(), finishAfterLastSource.end());
+    std::sort(whole.begin(), whole.end());
+    if (!whole.empty()) {
+        state.counters["finished_after_last_source_ms_median"] =
+            finishAfterLastSource[finishAfterLastSource.size() / 2];
+        state.counters["finished_after_last_source_ms_max"] = finishAfterLastSource.back();
+        state.counters["whole_search_ms_median"] = whole[whole.size() / 2];
     }
 }
 BENCHMARK(BM_SearchToFirstLyrics)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -149,24 +130,6 @@ BENCHMARK(BM_CutLargePage)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-class InstantPages final : public PageFetcher {
-public:
-    std::optional<QString> fetchSongPage(const QString &) override
-    {
-        return QStringLiteral("<PRE style=\"font:12px arial\">words</PRE>");
-    }
-};
-
-class CountingView final : public ResultListView {
-public:
-    void appendResultRow(const SearchResult &) override { ++rows; }
-    int resultRowCount() const override { return rows; }
-    void showLyrics(const QString &) override {}
-    void sortByRelevancy() override {}
-    bool onlyHighRelevancy() const override { return false; }
-    int rows = 0;
-};
-
 // A listing of the given number of rows, about 500 bytes each, of which 100 qualify.
 QString largeListing(int rows)
 {
@@ -185,12 +148,42 @@ QString largeListing(int rows)
     return listing;
 }
 
+// Cutting the rows out of a large listing: the part of the walk that grows with the listing.
+void BM_CutLargeListing(benchmark::State &state)
+{
+    const QString listing = largeListing(int(state.range(0)));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QList<ListingRow> cut = cutListingRows(listing);
+        rows = cut.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows_cut"] = double(rows);
+    state.counters["listing_MiB"] = double(listing.size()) / (1024 * 1024);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CutLargeListing)
+    ->RangeMultiplier(2)
+    ->Range(2500, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The whole walk of a large listing: its 100 song pages fetched one at a time from a loopback
+// site that answers at once.
 void BM_WalkLargeListing(benchmark::State &state)
 {
     const QString listing = largeListing(int(state.range(0)));
-    SourceTable table;
+    FakeLyricsSite site;
+    if (!site.listen()) {
+        state.SkipWithError("no fake site");
+        return;
+    }
+    site.setScript(SiteScript::httpOk("<PRE style=\"font:12px arial\">words</PRE>"));
+    DeploymentConfig config = DeploymentConfig::defaults();
+    config.sources[kListingSource].address = *HostPort::parse(site.hostWithPort());
+    const SourceTable table(config);
     OptionFlags options;
-    InstantPages pages;
+    QNetworkAccessManager network;
     int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -198,24 +191,25 @@ void BM_WalkLargeListing(benchmark::State &state)
         search.searchIdle = false;
         search.artist = QStringLiteral("Some Band");
         search.song = QStringLiteral("Hello");
-        search.slots[3].replyText = listing;
-        CountingView view;
-        ResultCollector results(search, table, options);
-        results.setView(&view);
-        ListingWalk walk(search, table, results, pages, [] { return false; });
+        search.slots[kListingSource].replyText = listing;
+        ResultCollector results(search, table);
+        int rows = 0;
+        results.setRowSink([&rows](const SearchResult &) { ++rows; });
+        ListingWalk walk(search, table, results, options, network);
+        bool ended = false;
+        QObject::connect(&walk, &ListingWalk::finished, &walk, [&ended] { ended = true; });
         state.ResumeTiming();
-        walk.processListing();
-        listed = view.rows;
+        walk.start();
+        if (!waitUntil([&ended] { return ended; }, 30000)) {
+            state.SkipWithError("the walk did not end");
+            return;
+        }
+        listed = rows;
     }
     state.counters["rows_listed"] = listed;
     state.counters["listing_MiB"] = double(listing.size()) / (1024 * 1024);
-    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WalkLargeListing)
-    ->RangeMultiplier(2)
-    ->Range(2500, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_WalkLargeListing)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // 100 matches of 10 KiB each.
 SearchState largeResult()
@@ -247,15 +241,15 @@ void BM_LoadLargeCacheFile(benchmark::State &state)
     writeLyricsCache(path, encodeLyricsCache(largeResult()));
     ScriptedPrompts prompts;
     SearchEngine engine(SourceTable(), ProgramFolder(home.path(), home.path()), prompts);
-    FakeSearchView view;
-    view.artist = QStringLiteral("Artist");
-    view.song = QStringLiteral("Song");
-    engine.setView(&view);
+    int rows = 0;
+    QObject::connect(&engine, &SearchEngine::searchStarted, &engine, [&rows] { rows = 0; });
+    QObject::connect(&engine, &SearchEngine::rowAdded, &engine, [&rows] { ++rows; });
     for (auto _ : state) {
-        engine.startSearch(); // answered from the file alone
-        benchmark::DoNotOptimize(view.rows.size());
+        // Answered from the file alone, before startSearch returns.
+        engine.startSearch(QStringLiteral("Artist"), QStringLiteral("Song"));
+        benchmark::DoNotOptimize(rows);
     }
-    state.counters["rows"] = double(view.rows.size());
+    state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_LoadLargeCacheFile)->Unit(benchmark::kMillisecond);
 

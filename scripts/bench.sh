@@ -2,7 +2,9 @@
 # Measures Melvane's speed and prints a table: the search engine's benchmarks (Google
 # Benchmark), one tick of the player watch against a private Xvfb server, the start-up with the
 # splash skipped, and the processor time and memory Melvane takes while idle with a player
-# window present. Exits non-zero when idle use reaches 1 % of one core or 80 MiB.
+# window present; and `melvane --search` side by side with curl fetching the same pages. Exits
+# non-zero when idle use reaches 1 % of one core or 80 MiB, or the search takes more than twice
+# curl's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,6 +13,8 @@ idle=${IDLE_SECONDS:-60}
 
 echo "== search engine"
 build/bench/search_bench --benchmark_counters_tabular=true
+
+bash scripts/bench-command-line.sh
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail

@@ -11,6 +11,7 @@ packages=(
     poppler-utils trayer xdotool imagemagick
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev
+    hyperfine curl
 )
 
 missing=()

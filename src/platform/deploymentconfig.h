@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/sourcekinds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -22,8 +24,6 @@ struct SourceSite {
     HostPort address;
     QString label; // caption of the source's box and text of its rows' "Engine" column
 };
-
-inline constexpr int kSourceCount = 5;
 
 // What a deployment names: the lyrics sites, the web search and store hosts and the About
 // window's addresses. Read from melvane.conf in the program's folder; every key is optional.

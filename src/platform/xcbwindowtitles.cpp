@@ -36,7 +36,7 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
     const auto reply =
         take(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
              xcb_intern_atom_reply);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // WM_CLASS holds the instance and the class, each ended by a NUL.

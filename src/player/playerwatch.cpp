@@ -2,7 +2,6 @@
 
 #include "platform/windowtitles.h"
 #include "search/searchengine.h"
-#include "search/searchview.h"
 
 namespace melvane {
 
@@ -33,9 +32,8 @@ QString readWinampSong(WindowTitleSource &titles)
     return parseWinampTitle(titles.readWindowTitle(titles.findWinampWindow()));
 }
 
-PlayerWatch::PlayerWatch(SearchEngine &engine, SearchView &view)
+PlayerWatch::PlayerWatch(SearchEngine &engine)
     : m_engine(engine)
-    , m_view(view)
 {}
 
 void PlayerWatch::setTitleSource(WindowTitleSource *titles)
@@ -51,26 +49,19 @@ bool PlayerWatch::playerWatch()
     else if (song.endsWith(QStringLiteral(" -")))
         song.chop(2);
     m_player.winampSong = song;
-    m_view.showPlayerSong(song);
 
     if (!m_engine.autogetOn())
         return false;
     if (song != m_player.lastWinampSong && fetchname(m_player)) {
-        m_view.setArtistText(m_player.winampArtist);
-        m_view.setSongText(m_player.winampTitle);
+        if (m_fillBoxes)
+            m_fillBoxes(m_player.winampArtist, m_player.winampTitle);
         m_engine.stopSearch();
-        m_engine.startSearch();
+        m_engine.startSearch(m_player.winampArtist, m_player.winampTitle);
         m_player.lastWinampSong = song;
         return true;
     }
     m_player.lastWinampSong = song;
     return false;
-}
-
-void PlayerWatch::tick()
-{
-    if (!playerWatch())
-        m_engine.completionStep();
 }
 
 } // namespace melvane

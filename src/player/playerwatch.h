@@ -4,10 +4,11 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace melvane {
 
 class SearchEngine;
-class SearchView;
 class WindowTitleSource;
 
 // "artist - song" out of the player's title "number. artist - song - Winamp"; empty when the
@@ -17,11 +18,15 @@ QString parseWinampTitle(const QString &title);
 // The song of the player's window, or empty when there is none.
 QString readWinampSong(WindowTitleSource &titles);
 
-// Follows the player window on every tick of the search window's timer: shows its song and,
+// Follows the player window on every tick of the search window's timer: keeps its song and,
 // with auto-get on, searches for a song that changed.
 class PlayerWatch final {
 public:
-    PlayerWatch(SearchEngine &engine, SearchView &view);
+    explicit PlayerWatch(SearchEngine &engine);
+
+    // Puts a new song's artist and title into the two boxes before its search starts.
+    using BoxFiller = std::function<void(const QString &artist, const QString &title)>;
+    void setBoxFiller(BoxFiller fill) { m_fillBoxes = std::move(fill); }
 
     // nullptr: no player window can be seen.
     void setTitleSource(WindowTitleSource *titles);
@@ -29,14 +34,11 @@ public:
     // Returns true when it has just started a search.
     bool playerWatch();
 
-    // One tick: the watch, then the completion step unless the watch started a search.
-    void tick();
-
     PlayerState &state() { return m_player; }
 
 private:
     SearchEngine &m_engine;
-    SearchView &m_view;
+    BoxFiller m_fillBoxes;
     WindowTitleSource *m_titles = nullptr;
     PlayerState m_player;
 };

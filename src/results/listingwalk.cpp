@@ -1,9 +1,10 @@
 #include "listingwalk.h"
 
-#include "results/pagefetcher.h"
+#include "model/optionflags.h"
+#include "model/searchstate.h"
+#include "model/sourcetable.h"
 #include "results/resultcollector.h"
-#include "search/searchstate.h"
-#include "search/sourcetable.h"
+#include "results/songpagefetch.h"
 
 namespace melvane {
 
@@ -12,14 +13,12 @@ namespace {
 const QString kLinkMarker = QStringLiteral("><A href=\"/");
 const QString kPageMarker = QStringLiteral("<PRE style=\"font:12px arial\">");
 
-// Cuts text to what follows the first occurrence of marker; false when there is none.
-bool cutAfter(QString &text, QStringView marker)
+// The position just after the first occurrence of marker at or after from; -1 when there is
+// none.
+qsizetype after(QStringView text, QStringView marker, qsizetype from)
 {
-    const qsizetype at = text.indexOf(marker);
-    if (at < 0)
-        return false;
-    text.remove(0, at + marker.size());
-    return true;
+    const qsizetype at = text.indexOf(marker, from);
+    return at < 0 ? -1 : at + marker.size();
 }
 
 std::optional<QString> textBefore(QStringView text, QChar stop)
@@ -30,26 +29,25 @@ std::optional<QString> textBefore(QStringView text, QChar stop)
     return text.left(at).toString();
 }
 
-struct ListingRow {
-    QString artist;
-    QString link;
-    QString song;
-};
-
-// Takes the next row off the listing; no value when the rest cannot be cut as a row.
-std::optional<ListingRow> takeRow(QString &rest)
+// Takes the next row off the listing from position at, which then moves past it; no value when
+// the rest cannot be cut as a row.
+std::optional<ListingRow> takeRow(QStringView listing, qsizetype &at)
 {
-    cutAfter(rest, kLinkMarker);
-    if (!cutAfter(rest, u"\">"))
+    if (const qsizetype link = after(listing, kLinkMarker, at); link >= 0)
+        at = link;
+    at = after(listing, u"\">", at);
+    if (at < 0)
         return std::nullopt;
-    const std::optional<QString> artist = textBefore(rest, u'<');
-    if (!artist || !cutAfter(rest, u"\"/"))
+    const std::optional<QString> artist = textBefore(listing.mid(at), u'<');
+    if (!artist)
         return std::nullopt;
-    const std::optional<QString> link = textBefore(rest, u'"');
+    at = after(listing, u"\"/", at);
+    if (at < 0)
+        return std::nullopt;
+    const std::optional<QString> link = textBefore(listing.mid(at), u'"');
     if (!link)
         return std::nullopt;
-    // A view, not a copy: the rest of a large listing is not copied for every row.
-    const std::optional<QString> song = textBefore(QStringView(rest).mid(link->size() + 2), u'<');
+    const std::optional<QString> song = textBefore(listing.mid(at + link->size() + 2), u'<');
     if (!song)
         return std::nullopt;
     return ListingRow{*artist, *link, *song};
@@ -57,75 +55,128 @@ std::optional<ListingRow> takeRow(QString &rest)
 
 } // namespace
 
-ListingWalk::ListingWalk(SearchState &state, const SourceTable &table, ResultCollector &results,
-                         PageFetcher &fetcher, std::function<bool()> onlyHighRelevancy)
-    : m_state(state)
-    , m_table(table)
-    , m_results(results)
-    , m_fetcher(fetcher)
-    , m_onlyHighRelevancy(std::move(onlyHighRelevancy))
-{}
-
-bool ListingWalk::processListing()
+QList<ListingRow> cutListingRows(const QString &listing)
 {
-    m_fetchFailed = false;
-    const quint64 search = m_state.searchSerial;
-    const QString searchArtist = m_state.artist.toLower();
-    const QString searchSong = m_state.song.toLower();
-    const QString baseAddress =
-        QStringLiteral("http://") + m_table.row(kListingSource).address.text + u'/';
-
-    // Fetches let other events run; the walk keeps its own copy of the listing.
-    QString rest = m_state.slots[kListingSource].replyText;
-    m_state.slots[kListingSource].replyText.clear();
-
-    if (rest.contains(kPageMarker))
-        rateSongPage(rest, 0, QString(), QString());
-
-    int matchNumber = 0;
-    while (rest.contains(kLinkMarker)) {
-        const std::optional<ListingRow> row = takeRow(rest);
+    QList<ListingRow> rows;
+    qsizetype at = 0;
+    while (listing.indexOf(kLinkMarker, at) >= 0) {
+        std::optional<ListingRow> row = takeRow(listing, at);
         if (!row)
             break;
-        const QString entryArtist = row->artist.toLower();
-        const QString entrySong = row->song.toLower();
-        if (!searchSong.contains(entrySong) || !searchArtist.contains(entryArtist))
+        rows.append(std::move(*row));
+    }
+    return rows;
+}
+
+ListingWalk::ListingWalk(SearchState &state, const SourceTable &table, ResultCollector &results,
+                         const OptionFlags &options, QNetworkAccessManager &network,
+                         QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_table(table)
+    , m_results(results)
+    , m_options(options)
+    , m_network(network)
+{}
+
+void ListingWalk::start()
+{
+    abort();
+    m_running = true;
+    m_failure.clear();
+    m_matches.clear();
+    m_next = 0;
+    m_baseAddress = QStringLiteral("http://") + m_table.row(kListingSource).address.text + u'/';
+
+    const QString listing = std::exchange(m_state.slots[kListingSource].replyText, QString());
+    if (listing.contains(kPageMarker))
+        rateSongPage(listing, 0, QString(), QString());
+
+    const QString searchArtist = m_state.artist.toLower();
+    const QString searchSong = m_state.song.toLower();
+    int matchNumber = 0;
+    for (ListingRow &row : cutListingRows(listing)) {
+        if (!searchSong.contains(row.song.toLower()) ||
+            !searchArtist.contains(row.artist.toLower()))
             continue;
         if (++matchNumber >= kListingSlotCount)
             break;
-
-        const bool fetch =
-            !m_onlyHighRelevancy() || (entrySong == searchSong && entryArtist == searchArtist);
-        QString page;
-        if (fetch) {
-            const std::optional<QString> fetched = m_fetcher.fetchSongPage(baseAddress + row->link);
-            if (m_state.searchIdle || m_state.searchSerial != search)
-                return true;
-            if (fetched)
-                page = *fetched;
-            else
-                m_fetchFailed = true;
-        }
-        if (page.contains(kPageMarker))
-            rateSongPage(page, matchNumber, row->artist, row->song);
+        m_matches.append({std::move(row), matchNumber});
     }
-    return false;
+    next();
+}
+
+void ListingWalk::next()
+{
+    while (m_running && m_next < m_matches.size()) {
+        const Match match = m_matches.at(m_next++);
+        const bool wanted = !m_options.onlyHighRelevancy ||
+                            (match.row.song.toLower() == m_state.song.toLower() &&
+                             match.row.artist.toLower() == m_state.artist.toLower());
+        if (!wanted)
+            continue;
+        auto *fetch =
+            new SongPageFetch(m_network, m_baseAddress + match.row.link, m_pageInactivityMs, this);
+        m_fetch = fetch;
+        connect(fetch, &SongPageFetch::finished, this,
+                [this, fetch, match](const std::optional<QString> &page, const QString &failure) {
+                    fetch->deleteLater();
+                    onPage(match, page, failure);
+                });
+        return;
+    }
+    if (m_running)
+        end(false);
+}
+
+void ListingWalk::onPage(const Match &match, const std::optional<QString> &page,
+                         const QString &failure)
+{
+    m_fetch = nullptr;
+    if (!m_running)
+        return;
+    if (!page && m_failure.isEmpty())
+        m_failure = failure;
+    if (page && page->contains(kPageMarker))
+        rateSongPage(*page, match.number, match.row.artist, match.row.song);
+    next();
+}
+
+void ListingWalk::abort()
+{
+    if (!m_running)
+        return;
+    if (m_fetch) {
+        m_fetch->disconnect(this);
+        m_fetch->abort();
+        m_fetch->deleteLater();
+        m_fetch = nullptr;
+    }
+    end(true);
+}
+
+void ListingWalk::end(bool aborted)
+{
+    m_running = false;
+    m_matches.clear();
+    Q_EMIT finished(aborted, m_failure);
 }
 
 void ListingWalk::rateSongPage(const QString &page, int matchNumber, const QString &entryArtist,
                                const QString &entrySong)
 {
-    QString lyrics = page;
-    cutAfter(lyrics, kPageMarker);
-    if (const std::optional<QString> before = textBefore(lyrics, u'<'))
-        lyrics = *before;
-    m_state.listingMatches[matchNumber].lyrics = lyrics;
+    QStringView lyrics = page;
+    if (const qsizetype start = after(page, kPageMarker, 0); start >= 0)
+        lyrics = lyrics.mid(start);
+    if (const qsizetype end = lyrics.indexOf(u'<'); end >= 0)
+        lyrics = lyrics.left(end);
+    m_state.listingMatches[matchNumber].lyrics = lyrics.toString();
 
     QString relevancy = kRelevancyMedium;
     if (entryArtist.toLower() == m_state.artist.toLower() &&
         entrySong.toLower() == m_state.song.toLower())
         relevancy = kRelevancyHigh;
-    if (relevancy == kRelevancyMedium && m_onlyHighRelevancy())
+    if (relevancy == kRelevancyMedium && m_options.onlyHighRelevancy)
         return;
     m_results.addResultRow(m_table.row(kListingSource).label, relevancy, entryArtist, entrySong,
                            QString::number(matchNumber));

@@ -1,41 +1,78 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
-#include <functional>
+class QNetworkAccessManager;
 
 namespace melvane {
 
-class PageFetcher;
 class ResultCollector;
+class SongPageFetch;
 class SourceTable;
+struct OptionFlags;
 struct SearchState;
 
+// One row of the listing site's reply.
+struct ListingRow {
+    QString artist;
+    QString link;
+    QString song;
+};
+
+// The rows of a listing, in order, up to the first that cannot be cut as a row.
+QList<ListingRow> cutListingRows(const QString &listing);
+
 // Walks the listing site's reply: keeps the matches whose artist and title fit the search,
-// fetches their song pages, rates them and lists them.
-class ListingWalk final {
+// fetches their song pages one at a time, rates them and lists them. A walk ends exactly once
+// with finished: when its last page is in, or at once when it is aborted.
+class ListingWalk final : public QObject {
+    Q_OBJECT
 public:
-    // onlyHighRelevancy reads the "Only show high relevancy matches" box each time it is asked.
     ListingWalk(SearchState &state, const SourceTable &table, ResultCollector &results,
-                PageFetcher &fetcher, std::function<bool()> onlyHighRelevancy);
+                const OptionFlags &options, QNetworkAccessManager &network,
+                QObject *parent = nullptr);
 
-    // Returns true when the walk was broken off because its search ended or was replaced while
-    // a page was fetched; nothing of it is then counted or listed.
-    bool processListing();
+    void setPageInactivityMs(int ms) { m_pageInactivityMs = ms; }
 
-    // Whether a page of the last walk could not be fetched.
-    bool fetchFailed() const { return m_fetchFailed; }
+    // Starts a walk over the listing source's reply, which it takes out of the state. A walk
+    // still running is aborted first.
+    void start();
+    void abort();
+    bool isRunning() const { return m_running; }
+
+Q_SIGNALS:
+    // aborted: the walk was broken off and listed nothing more. failure: why a song page could
+    // not be fetched (the first such page), empty when every page came.
+    void finished(bool aborted, const QString &failure);
 
 private:
+    struct Match {
+        ListingRow row;
+        int number = 0;
+    };
+
+    void next();
+    void onPage(const Match &match, const std::optional<QString> &page, const QString &failure);
     void rateSongPage(const QString &page, int matchNumber, const QString &entryArtist,
                       const QString &entrySong);
+    void end(bool aborted);
 
     SearchState &m_state;
     const SourceTable &m_table;
     ResultCollector &m_results;
-    PageFetcher &m_fetcher;
-    std::function<bool()> m_onlyHighRelevancy;
-    bool m_fetchFailed = false;
+    const OptionFlags &m_options;
+    QNetworkAccessManager &m_network;
+    int m_pageInactivityMs = 15000;
+
+    bool m_running = false;
+    QString m_baseAddress;
+    QList<Match> m_matches;
+    qsizetype m_next = 0;
+    QString m_failure;
+    QPointer<SongPageFetch> m_fetch;
 };
 
 } // namespace melvane

@@ -1,9 +1,9 @@
 #include "lyricscache.h"
 
+#include "model/searchstate.h"
+#include "model/sourcekinds.h"
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
-#include "results/resultcollector.h"
-#include "search/searchstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ QByteArray encodeLyricsCache(const SearchState &state)
 {
     QString text;
     const QString colon = QStringLiteral(":");
-    for (int source = 0; source < kSlotCount; ++source) {
+    for (int source = 0; source < kSourceCount; ++source) {
         const QString key = QString::number(source);
         if (source == kListingSource) {
             QString matches;
@@ -97,7 +97,7 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
         const QString key = record.left(colon);
         bool isNumber = false;
         const int source = key.toInt(&isNumber);
-        if (!isNumber || key.size() != 1 || source < 0 || source >= kSlotCount)
+        if (!isNumber || key.size() != 1 || source < 0 || source >= kSourceCount)
             continue;
         takeField(record); // the key
         takeField(record); // "yes"

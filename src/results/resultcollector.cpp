@@ -1,9 +1,8 @@
 #include "resultcollector.h"
 
+#include "model/searchstate.h"
+#include "model/sourcetable.h"
 #include "results/cuttingrules.h"
-#include "search/optionflags.h"
-#include "search/searchstate.h"
-#include "search/sourcetable.h"
 
 namespace melvane {
 
@@ -30,51 +29,38 @@ int listingSlotOf(const QString &id)
 
 bool isPageSite(int index)
 {
-    return index >= 0 && index < kSlotCount && index != kListingSource;
+    return index >= 0 && index < kSourceCount && kSourceKinds[index] == SourceKind::Page;
 }
 
 } // namespace
 
-ResultCollector::ResultCollector(SearchState &state, const SourceTable &table,
-                                 const OptionFlags &options)
+ResultCollector::ResultCollector(SearchState &state, const SourceTable &table)
     : m_state(state)
     , m_table(table)
-    , m_options(options)
 {}
 
-bool ResultCollector::extractReply(int index)
+bool ResultCollector::extractPage(int index)
 {
     SourceSlot &slot = m_state.slots[index];
-    bool found = true;
-    if (index == kListingSource) {
-        if (m_processListing && m_processListing())
-            return false;
-        slot.replyText.clear();
-        found = false; // the walk lists its own rows
-    } else if (std::optional<QString> lyrics = cutLyrics(index, slot.replyText)) {
+    const std::optional<QString> lyrics = cutLyrics(index, slot.replyText);
+    if (lyrics)
         slot.lyrics = *lyrics;
-    } else {
-        found = false;
-    }
-
     slot.lyrics = tidyLyrics(slot.lyrics);
-    if (found)
+    if (lyrics)
         addResultRow(m_table.row(index).label, kRelevancyHigh, m_state.artist, m_state.song,
                      QStringLiteral("0"));
-    return true;
+    return lyrics.has_value();
 }
 
 void ResultCollector::addResultRow(const QString &engine, const QString &relevancy, QString artist,
                                    QString song, const QString &id)
 {
-    if (m_state.searchIdle || !m_view)
+    if (m_state.searchIdle)
         return;
     if (isBlank(artist))
         artist = kUnknown;
     if (isBlank(song))
         song = kUnknown;
-
-    m_view->appendResultRow({engine, relevancy, artist, song, id});
 
     const int source = m_table.indexOfLabel(engine);
     if (isPageSite(source)) {
@@ -88,11 +74,10 @@ void ResultCollector::addResultRow(const QString &engine, const QString &relevan
         match.artist = artist;
         match.song = song;
     }
-
-    if (m_view->resultRowCount() == 1)
-        m_view->showLyrics(lyricsOfRow(engine, id));
-    if (m_options.sortByRelevancy)
-        m_view->sortByRelevancy();
+    if (source >= 0)
+        ++m_rows[source];
+    if (m_sink)
+        m_sink({engine, relevancy, artist, song, id});
 }
 
 QString ResultCollector::lyricsOfRow(const QString &engine, const QString &id) const

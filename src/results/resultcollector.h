@@ -1,34 +1,30 @@
 #pragma once
 
-#include "results/resultlistview.h"
+#include "model/searchresult.h"
+#include "model/sourcekinds.h"
 
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace melvane {
 
-struct OptionFlags;
 struct SearchState;
 class SourceTable;
-
-inline constexpr int kListingSource = 3;
 
 // Turns replies into result rows: cuts the lyrics of the page sites, lists every result through
 // addResultRow and finds the lyrics behind a row.
 class ResultCollector final {
 public:
-    ResultCollector(SearchState &state, const SourceTable &table, const OptionFlags &options);
+    ResultCollector(SearchState &state, const SourceTable &table);
 
-    void setView(ResultListView *view) { m_view = view; }
+    // Where every listed row goes.
+    using RowSink = std::function<void(const SearchResult &row)>;
+    void setRowSink(RowSink sink) { m_sink = std::move(sink); }
 
-    // Walks the listing site's reply; returns true when the walk was broken off because the
-    // search ended meanwhile.
-    void setListingWalker(std::function<bool()> walker) { m_processListing = std::move(walker); }
-
-    // Handles the whole reply of a source that closed; returns whether the source counts as
-    // finished.
-    bool extractReply(int index);
+    // Cuts the whole reply of a page site that closed; returns whether lyrics were found.
+    bool extractPage(int index);
 
     void addResultRow(const QString &engine, const QString &relevancy, QString artist, QString song,
                       const QString &id);
@@ -36,12 +32,15 @@ public:
     // The lyrics behind a row: a page site's own, or the listing match numbered by id.
     QString lyricsOfRow(const QString &engine, const QString &id) const;
 
+    // Rows listed for each source since the last reset.
+    int rowsOf(int index) const { return m_rows.at(index); }
+    void resetRowCounts() { m_rows.fill(0); }
+
 private:
     SearchState &m_state;
     const SourceTable &m_table;
-    const OptionFlags &m_options;
-    ResultListView *m_view = nullptr;
-    std::function<bool()> m_processListing;
+    RowSink m_sink;
+    std::array<int, kSourceCount> m_rows{};
 };
 
 } // namespace melvane

@@ -1,7 +1,7 @@
 #include "requestbuilder.h"
 
+#include "model/sourcetable.h"
 #include "platform/codec1252.h"
-#include "search/sourcetable.h"
 
 #include <initializer_list>
 
@@ -127,7 +127,8 @@ QString buildRequestPath(int index, const QString &artist, const QString &song)
     QString path = SourceTable::pathTemplate(index);
     replaceFirst(path, QStringLiteral("FIRST"), artist.left(1).toLower());
     replaceFirst(path, QStringLiteral("ARTIST"), artistValue);
-    if (index == 3)
+    // The listing names the song alone; SONG is also the end of THESONG.
+    if (path.contains(QStringLiteral("THESONG")))
         replaceFirst(path, QStringLiteral("THESONG"), songValue);
     else
         replaceFirst(path, QStringLiteral("SONG"), songValue);

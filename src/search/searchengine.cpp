@@ -2,15 +2,15 @@
 
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
+#include "results/listingwalk.h"
 #include "results/lyricscache.h"
-#include "results/resultlistview.h"
 #include "search/namecleaning.h"
 #include "search/requestbuilder.h"
-#include "search/searchview.h"
 #include "search/useragent.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QSignalBlocker>
 #include <QTcpSocket>
 #include <QTimer>
@@ -29,19 +29,37 @@ void closeQuietly(QTcpSocket *socket)
     socket->abort();
 }
 
-} // namespace
-
-Connecter::Connecter(QTcpSocket &socket, QString &host)
-    : m_socket(socket)
-    , m_host(host)
-{}
-
-void Connecter::connects(const HostPort &address)
+QString reasonOf(QAbstractSocket::SocketError error, const QTcpSocket &socket)
 {
-    m_host = address.text;
-    closeQuietly(&m_socket);
-    m_socket.connectToHost(address.host, address.port);
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("network unreachable");
+    default:
+        return socket.errorString();
+    }
 }
+
+// The bytes of a cache file that may be read; none when there is no such file.
+std::optional<QByteArray> readLyricsCacheFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool counted(SourcePhase phase)
+{
+    return phase == SourcePhase::Processed || phase == SourcePhase::GivenUp ||
+           phase == SourcePhase::Dropped;
+}
+
+} // namespace
 
 SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &prompts,
                            QObject *parent)
@@ -50,19 +68,22 @@ SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &pro
     , m_folder(std::move(folder))
     , m_prompts(prompts)
     , m_ownRandom(std::make_unique<ClockSeededRandom>())
+    , m_network(new QNetworkAccessManager(this))
 {
     m_random = m_ownRandom.get();
-    const EngineTimings timings;
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kSourceCount; ++i) {
         Channel &channel = m_channels[i];
         channel.Winsock1 = new QTcpSocket(this);
         channel.start1 = new QTimer(this);
         channel.timeout1 = new QTimer(this);
-        channel.start1->setInterval(timings.startMs);
-        channel.timeout1->setInterval(timings.timeoutMs);
+        channel.limit = new QTimer(this);
+        channel.limit->setSingleShot(true);
 
         connect(channel.start1, &QTimer::timeout, this, [this, i] { onStartTick(i); });
         connect(channel.timeout1, &QTimer::timeout, this, [this, i] { onTimeoutTick(i); });
+        connect(channel.limit, &QTimer::timeout, this, [this, i] {
+            giveUp(i, SourceEnd::TimedOut, QStringLiteral("not done within the time limit"));
+        });
         connect(channel.Winsock1, &QTcpSocket::connected, this, [this, i] { onConnected(i); });
         connect(channel.Winsock1, &QTcpSocket::readyRead, this, [this, i] { onDataArrival(i); });
         connect(channel.Winsock1, &QTcpSocket::errorOccurred, this,
@@ -70,35 +91,19 @@ SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &pro
         connect(channel.Winsock1, &QTcpSocket::disconnected, this,
                 [this, i] { onSourceClosed(i); });
     }
-    m_processReply = [this](int index) { return m_results.extractReply(index); };
-
-    m_httpFetcher = new HttpPageFetcher(this);
-    setPageFetcher(nullptr);
-    m_results.setListingWalker([this] {
-        const bool brokenOff = m_listingWalk->processListing();
-        m_pageFetchFailed = m_pageFetchFailed || m_listingWalk->fetchFailed();
-        return brokenOff;
-    });
-}
-
-void SearchEngine::setPageFetcher(PageFetcher *fetcher)
-{
-    m_fetcher = fetcher ? fetcher : m_httpFetcher;
-    m_listingWalk = std::make_unique<ListingWalk>(m_state, m_table, m_results, *m_fetcher, [this] {
-        return m_view && m_view->onlyHighRelevancy();
-    });
+    m_results.setRowSink([this](const SearchResult &row) { Q_EMIT rowAdded(row); });
+    m_walk = new ListingWalk(m_state, m_table, m_results, m_options, *m_network, this);
+    connect(m_walk, &ListingWalk::finished, this, &SearchEngine::onWalkFinished);
+    setTimings({});
 }
 
 SearchEngine::~SearchEngine()
 {
-    for (Channel &channel : m_channels)
+    m_walk->disconnect(this);
+    for (Channel &channel : m_channels) {
+        channel.probe.release();
         closeQuietly(channel.Winsock1);
-}
-
-void SearchEngine::setView(SearchView *view)
-{
-    m_view = view;
-    m_results.setView(view);
+    }
 }
 
 void SearchEngine::setTimings(const EngineTimings &timings)
@@ -106,8 +111,9 @@ void SearchEngine::setTimings(const EngineTimings &timings)
     for (Channel &channel : m_channels) {
         channel.start1->setInterval(timings.startMs);
         channel.timeout1->setInterval(timings.timeoutMs);
+        channel.limit->setInterval(timings.sourceLimitMs);
     }
-    m_httpFetcher->setTimeout(timings.pageFetchMs);
+    m_walk->setPageInactivityMs(timings.pageFetchMs);
 }
 
 void SearchEngine::setRandomSource(RandomSource *random)
@@ -125,13 +131,23 @@ bool SearchEngine::timeoutTimerActive(int index) const
     return m_channels.at(index).timeout1->isActive();
 }
 
+bool SearchEngine::limitTimerActive(int index) const
+{
+    return m_channels.at(index).limit->isActive();
+}
+
 QString SearchEngine::cacheFilePath() const
 {
     return melvane::cacheFilePath(m_folder.path(), m_state.artist, m_state.song);
 }
 
+QString SearchEngine::lyricsOfRow(const SearchResult &row) const
+{
+    return m_results.lyricsOfRow(row.engine, row.id);
+}
+
 // Refuses an empty artist or song: silently while auto-get drives the search, otherwise with a
-// message and the focus in the box to fill.
+// message.
 bool SearchEngine::namesPass(const QString &artist, const QString &song)
 {
     const bool noArtist = artist.isEmpty();
@@ -139,21 +155,13 @@ bool SearchEngine::namesPass(const QString &artist, const QString &song)
         return true;
     if (m_autogetOn)
         return false;
-    if (noArtist) {
-        m_prompts.message(kNoArtist, PromptIcon::Exclamation);
-        m_view->focusArtist();
-    } else {
-        m_prompts.message(kNoSong, PromptIcon::Exclamation);
-        m_view->focusSong();
-    }
+    m_prompts.message(noArtist ? kNoArtist : kNoSong, PromptIcon::Exclamation);
+    Q_EMIT searchRefused(noArtist ? NameField::Artist : NameField::Song);
     return false;
 }
 
-void SearchEngine::startSearch()
+void SearchEngine::resetState()
 {
-    if (!namesPass(m_view->artistText(), m_view->songText()))
-        return;
-
     m_state.sourcesStarted = 0;
     m_state.sourcesFinished = 0;
     m_state.cacheWritten = false;
@@ -167,83 +175,112 @@ void SearchEngine::startSearch()
         match.artist.clear();
         match.song.clear();
     }
-    // Connections and listing walks of an earlier search may still report; none of it belongs
-    // to this one.
     ++m_state.searchSerial;
-    m_pageFetchFailed = false;
-    for (Channel &channel : m_channels)
-        channel.phase = SourcePhase::Idle;
+    for (int i = 0; i < kSourceCount; ++i) {
+        m_channels[i].phase = SourcePhase::Idle;
+        m_outcomes[i] = {};
+    }
+    m_results.resetRowCounts();
+    m_fromCache = false;
+}
 
-    m_state.artist = cleanName(m_view->artistText());
-    m_state.song = cleanName(m_view->songText());
+void SearchEngine::startSearch(const QString &artistText, const QString &songText)
+{
+    if (!namesPass(artistText, songText))
+        return;
+    if (m_state.searchRunning)
+        finish(SearchEnd::Replaced);
+    resetState();
 
+    m_state.artist = cleanName(artistText);
+    m_state.song = cleanName(songText);
     // A name of spaces alone would be searched as nothing: refused like an empty one.
     if (!namesPass(trimSpaces(m_state.artist), trimSpaces(m_state.song)))
         return;
-
-    m_view->clearResults();
-
     m_state.artist = trimSpaces(m_state.artist);
-    m_view->setArtistText(m_state.artist);
     m_state.song = trimSpaces(m_state.song);
-    m_view->setSongText(m_state.song);
 
-    m_view->showSearchBusy();
     m_state.searchIdle = false;
     m_state.searchRunning = true;
+    m_state.statusText = kStatusWorking;
+    const quint64 search = m_state.searchSerial;
+    Q_EMIT searchStarted(m_state.artist, m_state.song);
+    if (search != m_state.searchSerial || !m_state.searchRunning)
+        return;
 
-    const QFileInfo cacheFile(cacheFilePath());
-    if (cacheFile.exists() && cacheFile.isFile()) {
-        m_state.statusText = kStatusWorking;
-        runWindowSteps();
-        loadLyricsCache();
+    if (const std::optional<QByteArray> cached = readLyricsCacheFile(cacheFilePath())) {
+        loadLyricsCache(*cached);
         return;
     }
-
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (!m_view->isSourceEnabled(i))
-            continue;
-        ++m_state.sourcesStarted;
-        m_channels[i].phase = SourcePhase::Armed;
-        m_channels[i].start1->start();
-        m_channels[i].timeout1->start();
-    }
-    if (m_state.sourcesStarted > 0) {
-        m_state.statusText = kStatusWorking;
-        runWindowSteps();
-    }
+    armSources();
 }
 
-void SearchEngine::runWindowSteps()
+void SearchEngine::armSources()
 {
-    m_view->collapseToCompact();
-    if (m_options.popupOnSearch)
-        m_view->popUpLyricsWindow();
+    for (int i = 0; i < kSourceCount; ++i) {
+        if (!m_options.sourceEnabled[i])
+            continue;
+        ++m_state.sourcesStarted;
+        Channel &channel = m_channels[i];
+        channel.phase = SourcePhase::Armed;
+        channel.start1->start();
+        channel.timeout1->start();
+        channel.limit->start();
+    }
+    // Nothing to ask: the search is over before it began.
+    if (m_state.sourcesStarted == 0)
+        finish(SearchEnd::Done);
 }
 
 void SearchEngine::stopSearch()
 {
-    m_state.searchIdle = true;
-    for (Channel &channel : m_channels)
-        channel.timeout1->stop();
-    m_state.sourcesFinished = kSlotCount;
+    if (m_state.searchRunning)
+        finish(SearchEnd::Stopped);
 }
 
-void SearchEngine::finishSearch()
+void SearchEngine::finish(SearchEnd end)
 {
-    m_state.statusText = kStatusDone;
+    if (!m_state.searchRunning)
+        return;
     m_state.searchIdle = true;
-    m_state.searchRunning = false;
-    m_view->showSearchReady();
-}
+    m_walk->abort();
 
-void SearchEngine::completionStep()
-{
-    m_view->showStatus(m_state.statusText);
-    if (m_state.sourcesFinished > 0 && m_state.sourcesFinished >= m_state.sourcesStarted) {
-        saveLyricsCache();
-        finishSearch();
+    SearchOutcome outcome;
+    outcome.end = end;
+    outcome.fromCache = m_fromCache;
+    bool everyAnswered = m_state.sourcesStarted > 0;
+    for (int i = 0; i < kSourceCount; ++i) {
+        Channel &channel = m_channels[i];
+        if (channel.phase != SourcePhase::Idle && !counted(channel.phase)) {
+            closeChannel(i);
+            channel.phase = SourcePhase::Dropped;
+            m_outcomes[i] = {SourceEnd::Stopped, m_results.rowsOf(i), QString()};
+            Q_EMIT sourceFinished(i, m_outcomes[i]);
+        }
+        everyAnswered = everyAnswered && (channel.phase == SourcePhase::Idle ||
+                                          channel.phase == SourcePhase::Processed);
+        const SourceEnd sourceEnd = m_outcomes[i].end;
+        if (channel.phase != SourcePhase::Idle &&
+            (sourceEnd == SourceEnd::TimedOut || sourceEnd == SourceEnd::Failed))
+            outcome.sourceFailed = true;
+        outcome.rows += m_results.rowsOf(i);
     }
+    outcome.cacheable = end == SearchEnd::Done && !m_fromCache && everyAnswered;
+
+    m_state.statusText = kStatusDone;
+    m_state.searchRunning = false;
+    saveLyricsCache(outcome);
+    Q_EMIT searchFinished(outcome);
+}
+
+void SearchEngine::connects(int index)
+{
+    Channel &channel = m_channels[index];
+    const HostPort &address = m_table.row(index).address;
+    m_state.slots[index].host = address.text;
+    channel.probe.release();
+    closeQuietly(channel.Winsock1);
+    channel.Winsock1->connectToHost(address.host, address.port);
 }
 
 void SearchEngine::onStartTick(int index)
@@ -252,12 +289,9 @@ void SearchEngine::onStartTick(int index)
     channel.start1->stop();
     if (channel.phase != SourcePhase::Armed)
         return;
-    SourceSlot &slot = m_state.slots[index];
-    slot.replyText.clear();
-    if (!channel.connecter)
-        channel.connecter = std::make_unique<Connecter>(*channel.Winsock1, slot.host);
+    m_state.slots[index].replyText.clear();
     channel.phase = SourcePhase::Open;
-    channel.connecter->connects(m_table.row(index).address);
+    connects(index);
 }
 
 void SearchEngine::onConnected(int index)
@@ -266,20 +300,19 @@ void SearchEngine::onConnected(int index)
     if (channel.phase != SourcePhase::Open)
         return;
     channel.timeout1->start();
+    channel.probe.attach(channel.Winsock1->socketDescriptor());
     const QString path = buildRequestPath(index, m_state.artist, m_state.song);
     const QString request = buildRequest(path, makeUserAgent(*m_random), m_state.slots[index].host);
-    const QByteArray bytes = codec1252::fromUnicode(request);
     // A failed send is left to the timeout.
-    channel.Winsock1->write(bytes);
+    channel.Winsock1->write(codec1252::fromUnicode(request));
 }
 
 void SearchEngine::appendReply(int index)
 {
-    Channel &channel = m_channels[index];
     QString &reply = m_state.slots[index].replyText;
-    const QByteArray bytes = channel.Winsock1->readAll();
+    const QByteArray bytes = m_channels[index].Winsock1->readAll();
     if (reply.size() + bytes.size() > kMaxReplyBytes) {
-        giveUp(index);
+        giveUp(index, SourceEnd::Failed, QStringLiteral("reply over 16 MiB"));
         return;
     }
     reply.append(codec1252::toUnicode(bytes));
@@ -301,32 +334,17 @@ void SearchEngine::onSocketError(int index, QAbstractSocket::SocketError error)
         return;
     if (m_channels[index].phase != SourcePhase::Open)
         return;
-    giveUp(index);
+    giveUp(index, SourceEnd::Failed, reasonOf(error, *m_channels[index].Winsock1));
 }
 
 void SearchEngine::onTimeoutTick(int index)
 {
     Channel &channel = m_channels[index];
     channel.timeout1->stop();
-    switch (channel.phase) {
-    case SourcePhase::Armed:
-    case SourcePhase::Open:
-    case SourcePhase::ClosedEmpty:
-        giveUp(index);
-        break;
-    default:
-        break;
-    }
-}
-
-void SearchEngine::giveUp(int index)
-{
-    Channel &channel = m_channels[index];
-    channel.timeout1->stop();
-    channel.start1->stop();
-    closeQuietly(channel.Winsock1);
-    channel.phase = SourcePhase::GivenUp;
-    ++m_state.sourcesFinished;
+    if (channel.phase == SourcePhase::Armed || channel.phase == SourcePhase::Open)
+        giveUp(index, SourceEnd::TimedOut, QStringLiteral("no answer for 15 s"));
+    else if (channel.phase == SourcePhase::ClosedEmpty)
+        giveUp(index, SourceEnd::Failed, QStringLiteral("closed without answering"));
 }
 
 void SearchEngine::onSourceClosed(int index)
@@ -337,97 +355,125 @@ void SearchEngine::onSourceClosed(int index)
         return;
     }
     // Bytes that came in with the close and were not yet announced belong to the reply.
-    if (!m_state.searchIdle && channel.Winsock1->bytesAvailable() > 0) {
+    if (channel.Winsock1->bytesAvailable() > 0) {
         appendReply(index);
         if (channel.phase != SourcePhase::Open)
             return;
     }
+    const bool reset = channel.probe.wasReset();
+    channel.probe.release();
     closeQuietly(channel.Winsock1);
-
-    SourceSlot &slot = m_state.slots[index];
-    if (slot.replyText.isEmpty()) {
+    // A reset may cut a reply anywhere: what came is not the whole answer.
+    if (reset) {
+        giveUp(index, SourceEnd::Failed, QStringLiteral("connection reset"));
+        return;
+    }
+    if (m_state.slots[index].replyText.isEmpty()) {
         channel.phase = SourcePhase::ClosedEmpty;
         return;
     }
     channel.timeout1->stop();
-    if (m_state.searchIdle) {
-        channel.phase = SourcePhase::Dropped;
+
+    if (kSourceKinds[index] == SourceKind::Listing) {
+        channel.phase = SourcePhase::Walking;
+        m_walk->start();
         return;
     }
-    // The listing walk waits for pages with events flowing, so no reply is processed inside the
-    // socket's own close signal: the socket may be reconnected by a new search meanwhile.
-    channel.phase = SourcePhase::Processing;
-    const quint64 search = m_state.searchSerial;
-    QTimer::singleShot(0, this, [this, index, search] { processReply(index, search); });
+    const bool found = m_results.extractPage(index);
+    count(index, SourcePhase::Processed,
+          {found ? SourceEnd::Answered : SourceEnd::NotFound, m_results.rowsOf(index), QString()});
 }
 
-void SearchEngine::processReply(int index, quint64 search)
+void SearchEngine::onWalkFinished(bool aborted, const QString &failure)
+{
+    if (aborted || m_channels[kListingSource].phase != SourcePhase::Walking)
+        return;
+    const int rows = m_results.rowsOf(kListingSource);
+    if (!failure.isEmpty()) {
+        closeChannel(kListingSource);
+        count(kListingSource, SourcePhase::GivenUp,
+              {SourceEnd::Failed, rows, QStringLiteral("song page: ") + failure});
+        return;
+    }
+    closeChannel(kListingSource);
+    count(kListingSource, SourcePhase::Processed,
+          {rows > 0 ? SourceEnd::Answered : SourceEnd::NotFound, rows, QString()});
+}
+
+void SearchEngine::closeChannel(int index)
 {
     Channel &channel = m_channels[index];
-    if (search != m_state.searchSerial || channel.phase != SourcePhase::Processing)
-        return;
-    if (m_state.searchIdle) {
-        channel.phase = SourcePhase::Dropped;
-        return;
-    }
-    const bool counts = m_processReply(index);
-    if (search != m_state.searchSerial)
-        return; // a newer search owns the slot now
-    if (counts) {
-        channel.phase = SourcePhase::Processed;
-        ++m_state.sourcesFinished;
-    } else {
-        channel.phase = SourcePhase::Dropped;
-    }
+    channel.start1->stop();
+    channel.timeout1->stop();
+    channel.limit->stop();
+    channel.probe.release();
+    closeQuietly(channel.Winsock1);
+    if (index == kListingSource && channel.phase == SourcePhase::Walking)
+        m_walk->abort();
 }
 
-bool SearchEngine::searchIsCacheable() const
+void SearchEngine::giveUp(int index, SourceEnd end, const QString &reason)
 {
-    if (m_state.sourcesStarted == 0 || m_pageFetchFailed)
-        return false;
-    for (const Channel &channel : m_channels) {
-        if (channel.phase != SourcePhase::Idle && channel.phase != SourcePhase::Processed)
-            return false;
-    }
-    return true;
+    const SourcePhase phase = m_channels[index].phase;
+    if (phase == SourcePhase::Idle || counted(phase))
+        return;
+    closeChannel(index);
+    count(index, SourcePhase::GivenUp, {end, m_results.rowsOf(index), reason});
 }
 
-void SearchEngine::saveLyricsCache()
+void SearchEngine::count(int index, SourcePhase phase, const SourceOutcome &outcome)
 {
-    if (m_state.statusText != kStatusDone || m_state.cacheWritten)
+    Channel &channel = m_channels[index];
+    channel.limit->stop();
+    channel.phase = phase;
+    m_outcomes[index] = outcome;
+    ++m_state.sourcesFinished;
+    const quint64 search = m_state.searchSerial;
+    Q_EMIT sourceFinished(index, outcome);
+    if (search == m_state.searchSerial && m_state.searchRunning &&
+        m_state.sourcesFinished >= m_state.sourcesStarted)
+        finish(SearchEnd::Done);
+}
+
+void SearchEngine::saveLyricsCache(SearchOutcome &outcome)
+{
+    if (!outcome.cacheable || m_state.cacheWritten)
         return;
-    // A source that failed would be stored as "not found" for good.
-    if (searchIsCacheable())
-        writeLyricsCache(cacheFilePath(), encodeLyricsCache(m_state));
     m_state.cacheWritten = true;
+    outcome.cacheWriteFailed = !writeLyricsCache(cacheFilePath(), encodeLyricsCache(m_state));
 }
 
-void SearchEngine::loadLyricsCache()
+void SearchEngine::loadLyricsCache(const QByteArray &bytes)
 {
-    QFile file(cacheFilePath());
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_fromCache = true;
+    const quint64 search = m_state.searchSerial;
     for (const CachedResult &result : decodeLyricsCache(bytes)) {
         const QString &engine = m_table.row(result.source).label;
-        if (result.source != kListingSource) {
+        if (kSourceKinds[result.source] != SourceKind::Listing) {
             SourceSlot &slot = m_state.slots[result.source];
-            slot.resultRelevancy = result.relevancy;
-            slot.resultArtist = result.artist;
-            slot.resultSong = result.song;
             slot.lyrics = result.lyrics;
             m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
                                    QStringLiteral("0"));
             continue;
         }
         ListingMatch &match = m_state.listingMatches[result.match];
-        match.relevancy = result.relevancy;
-        match.artist = result.artist;
-        match.song = result.song;
         match.lyrics = result.lyrics;
-        if (result.relevancy == kRelevancyHigh || !m_view->onlyHighRelevancy())
+        if (result.relevancy == kRelevancyHigh || !m_options.onlyHighRelevancy)
             m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
                                    QString::number(result.match));
+        else {
+            match.relevancy = result.relevancy;
+            match.artist = result.artist;
+            match.song = result.song;
+        }
     }
-    finishSearch();
+    if (search != m_state.searchSerial || !m_state.searchRunning)
+        return;
+    for (int i = 0; i < kSourceCount; ++i) {
+        m_outcomes[i] = {SourceEnd::FromCache, m_results.rowsOf(i), QString()};
+        Q_EMIT sourceFinished(i, m_outcomes[i]);
+    }
+    finish(SearchEnd::Done);
 }
 
 } // namespace melvane

@@ -1,34 +1,36 @@
 #pragma once
 
+#include "model/optionflags.h"
+#include "model/searchoutcome.h"
+#include "model/searchresult.h"
+#include "model/searchstate.h"
+#include "model/sourcetable.h"
 #include "platform/programfolder.h"
-#include "results/listingwalk.h"
-#include "results/pagefetcher.h"
+#include "platform/resetprobe.h"
 #include "results/resultcollector.h"
-#include "search/optionflags.h"
-#include "search/searchstate.h"
-#include "search/sourcetable.h"
 
 #include <QAbstractSocket>
 #include <QObject>
 
 #include <array>
-#include <functional>
 #include <memory>
 
+class QNetworkAccessManager;
 class QTcpSocket;
 class QTimer;
 
 namespace melvane {
 
+class ListingWalk;
 class Prompts;
 class RandomSource;
-class SearchView;
 
 // Timer intervals of a search. Production keeps these; tests shorten them.
 struct EngineTimings {
-    int startMs = 20;        // start1: from arming to opening the connection
-    int timeoutMs = 15000;   // timeout1: inactivity limit of one source
-    int pageFetchMs = 15000; // the longest wait for one song page of the listing site
+    int startMs = 20;          // start1: from arming to opening the connection
+    int timeoutMs = 15000;     // timeout1: inactivity limit of one source
+    int pageFetchMs = 15000;   // inactivity limit of one song page of the listing site
+    int sourceLimitMs = 60000; // the longest one source may take, however lively
 };
 
 // The most a source may send; a longer reply is given up like a failed read.
@@ -40,25 +42,19 @@ enum class SourcePhase {
     Armed,       // start and timeout timers running
     Open,        // connection opened by this search, reply being gathered
     ClosedEmpty, // closed without data; the timeout will count it
-    Processing,  // closed with a reply that is being turned into results
+    Walking,     // the listing's song pages are being fetched
     Processed,   // reply handed on and counted
     GivenUp,     // time-out, connection error or unreadable data
-    Dropped,     // closed after the search was stopped, or abandoned during processing
+    Dropped,     // ended by a stop or a newer search before it answered
 };
 
-// Opens a source's connection; one per slot, created the first time its start timer fires.
-class Connecter final {
-public:
-    Connecter(QTcpSocket &socket, QString &host);
-    void connects(const HostPort &address);
-
-private:
-    QTcpSocket &m_socket;
-    QString &m_host;
-};
+// The box that was empty when a search was refused.
+enum class NameField { Artist, Song };
 
 // The search engine: owns the search state and, per source, its connection (Winsock1), start
-// timer (start1) and timeout timer (timeout1). Everything runs on the GUI thread.
+// timer (start1), timeout timer (timeout1) and overall limit. Everything runs on the GUI thread.
+// A search that gets past its checks announces itself with searchStarted and ends with exactly
+// one searchFinished; the windows and the command line listen.
 class SearchEngine final : public QObject {
     Q_OBJECT
 public:
@@ -66,62 +62,59 @@ public:
                  QObject *parent = nullptr);
     ~SearchEngine() override;
 
-    void setView(SearchView *view);
     void setTimings(const EngineTimings &timings);
     void setRandomSource(RandomSource *random);
 
-    // Runs on a collected reply when its source closes; returns whether the source counts as
-    // finished (false only when the search was abandoned meanwhile). The result collector's
-    // extractReply unless a test sets another.
-    using ReplyProcessor = std::function<bool(int index)>;
-    void setReplyProcessor(ReplyProcessor processor) { m_processReply = std::move(processor); }
-
-    // The listing site's song pages are fetched through this; the engine's own by default.
-    void setPageFetcher(PageFetcher *fetcher);
-
     const SearchState &state() const { return m_state; }
-    SearchState &state() { return m_state; }
     const SourceTable &sourceTable() const { return m_table; }
-    ResultCollector &results() { return m_results; }
     const ProgramFolder &folder() const { return m_folder; }
     OptionFlags &options() { return m_options; }
     const OptionFlags &options() const { return m_options; }
 
+    // The lyrics behind a listed row.
+    QString lyricsOfRow(const SearchResult &row) const;
+
     bool autogetOn() const { return m_autogetOn; }
     void setAutogetOn(bool on) { m_autogetOn = on; }
 
-    void startSearch();
+    // Searches for the names as typed in the two boxes. A search still running is replaced.
+    void startSearch(const QString &artistText, const QString &songText);
+    // Ends the running search at once; what it listed stays.
     void stopSearch();
-    void completionStep();
-
-    // Completes the search as its last step does: "Done", idle, button ready.
-    void finishSearch();
+    bool isSearching() const { return m_state.searchRunning; }
 
     QString cacheFilePath() const;
-    // Writes the cache file of a complete search once, unless a source it started failed.
-    void saveLyricsCache();
-    // Lists the results of the search's cache file and completes the search.
-    void loadLyricsCache();
-    // Whether what the search found may be stored: every source it started answered.
-    bool searchIsCacheable() const;
 
     SourcePhase phase(int index) const { return m_channels.at(index).phase; }
     bool startTimerActive(int index) const;
     bool timeoutTimerActive(int index) const;
+    bool limitTimerActive(int index) const;
+
+Q_SIGNALS:
+    // The names were refused after their message (never while auto-get drives the search).
+    void searchRefused(NameField field);
+    // The names as they are searched, trimmed; the previous results are gone.
+    void searchStarted(const QString &artist, const QString &song);
+    void rowAdded(const SearchResult &row);
+    void sourceFinished(int index, const SourceOutcome &outcome);
+    void searchFinished(const SearchOutcome &outcome);
 
 private:
     struct Channel {
         QTcpSocket *Winsock1 = nullptr;
         QTimer *start1 = nullptr;
         QTimer *timeout1 = nullptr;
-        std::unique_ptr<Connecter> connecter;
+        QTimer *limit = nullptr;
+        ResetProbe probe;
         SourcePhase phase = SourcePhase::Idle;
     };
 
     bool namesPass(const QString &artist, const QString &song);
-    void runWindowSteps();
-    void giveUp(int index);
-    void appendReply(int index);
+    void resetState();
+    void connects(int index);
+    void armSources();
+    void loadLyricsCache(const QByteArray &bytes);
+    void saveLyricsCache(SearchOutcome &outcome);
 
     void onStartTick(int index);
     void onConnected(int index);
@@ -129,24 +122,28 @@ private:
     void onSocketError(int index, QAbstractSocket::SocketError error);
     void onTimeoutTick(int index);
     void onSourceClosed(int index);
-    void processReply(int index, quint64 search);
+    void onWalkFinished(bool aborted, const QString &failure);
+    void appendReply(int index);
+
+    void closeChannel(int index);
+    void giveUp(int index, SourceEnd end, const QString &reason);
+    void count(int index, SourcePhase phase, const SourceOutcome &outcome);
+    void finish(SearchEnd end);
 
     SourceTable m_table;
     ProgramFolder m_folder;
     Prompts &m_prompts;
-    SearchView *m_view = nullptr;
     RandomSource *m_random = nullptr;
     std::unique_ptr<RandomSource> m_ownRandom;
     SearchState m_state;
     OptionFlags m_options;
     bool m_autogetOn = false;
-    std::array<Channel, kSlotCount> m_channels;
-    ResultCollector m_results{m_state, m_table, m_options};
-    ReplyProcessor m_processReply;
-    HttpPageFetcher *m_httpFetcher = nullptr;
-    PageFetcher *m_fetcher = nullptr;
-    std::unique_ptr<ListingWalk> m_listingWalk;
-    bool m_pageFetchFailed = false;
+    bool m_fromCache = false;
+    std::array<Channel, kSourceCount> m_channels;
+    std::array<SourceOutcome, kSourceCount> m_outcomes;
+    ResultCollector m_results{m_state, m_table};
+    QNetworkAccessManager *m_network = nullptr;
+    ListingWalk *m_walk = nullptr;
 };
 
 } // namespace melvane

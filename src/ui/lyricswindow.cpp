@@ -84,6 +84,7 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     , m_engine(engine)
     , m_prompts(prompts)
 {
+    connect(&m_engine, &SearchEngine::rowAdded, this, &LyricsWindow::onRowAdded);
     setObjectName(QStringLiteral("LyricsWindow"));
     setWindowTitle(QStringLiteral("Melvane lyrics"));
     setWindowIcon(artwork::programIcon());
@@ -322,6 +323,15 @@ void LyricsWindow::appendResultRow(const SearchResult &row)
         sortNow();
 }
 
+void LyricsWindow::onRowAdded(const SearchResult &row)
+{
+    appendResultRow(row);
+    if (resultRowCount() == 1)
+        showLyrics(m_engine.lyricsOfRow(row));
+    if (m_engine.options().sortByRelevancy)
+        sortByRelevancy();
+}
+
 int LyricsWindow::resultRowCount() const
 {
     return ListView1->topLevelItemCount();
@@ -358,7 +368,7 @@ void LyricsWindow::onRowClick(QTreeWidgetItem *item)
 {
     if (!item || ListView1->topLevelItemCount() == 0)
         return;
-    showLyrics(m_engine.results().lyricsOfRow(item->text(0), item->text(4)));
+    showLyrics(m_engine.lyricsOfRow({item->text(0), {}, {}, {}, item->text(4)}));
 }
 
 void LyricsWindow::onColumnClick(int column)

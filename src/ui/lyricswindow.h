@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/resultlistview.h"
+#include "model/searchresult.h"
 
 #include <QWidget>
 
@@ -34,7 +34,6 @@ public:
     void clearResults();
     void showStatus(const QString &statusText);
 
-    // The result list as the search window hands it on.
     void appendResultRow(const SearchResult &row);
     int resultRowCount() const;
     void showLyrics(const QString &lyrics);
@@ -103,6 +102,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // A row the engine listed: the first row's lyrics are shown at once, and the list is sorted
+    // by relevancy when the option asks for it.
+    void onRowAdded(const SearchResult &row);
     void applyLayout();
     void sortNow();
 

@@ -1,9 +1,9 @@
 #include "searchwindow.h"
 
-#include "app/websearch.h"
 #include "platform/autostart.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "platform/websearch.h"
 #include "results/lyricscache.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
@@ -121,13 +121,16 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     constexpr int kRow = 255;
     auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
     sourcesLabel->setGeometry(twipsRect(120, 1530, 3000, 240));
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kSourceCount; ++i) {
         const SourceRow &row = m_engine.sourceTable().row(i);
         auto *box = new QCheckBox(row.label, this);
         box->setObjectName(row.enableBox);
         box->setChecked(true);
         box->setGeometry(twipsRect(240, 1770 + i * kRow, 4500, kRow));
         sourceBoxes[i] = box;
+        connect(box, &QCheckBox::stateChanged, this, [this, i, box] {
+            m_engine.options().sourceEnabled[i] = box->checkState() == Qt::Checked;
+        });
     }
 
     auto *optionsLabel = new QLabel(QStringLiteral("Options"), this);
@@ -151,6 +154,8 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Check6 = option("Check6", "Skip splash screen on startup", false);
     Check8 = option("Check8", "Autostart with windows", false);
 
+    connect(Check5, &QCheckBox::stateChanged, this,
+            [this] { m_engine.options().onlyHighRelevancy = Check5->checkState() == Qt::Checked; });
     connect(autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
     connect(sortbyrelevancy, &QCheckBox::stateChanged, this, [this] {
         m_engine.options().sortByRelevancy = sortbyrelevancy->checkState() == Qt::Checked;
@@ -161,6 +166,14 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         m_engine.options().onlyShowLyrics = onlyshow->checkState() == Qt::Checked;
         lyricsWindow()->relayout();
     });
+    // The options start as the boxes show them; from then on each box keeps its option.
+    OptionFlags &options = m_engine.options();
+    options.sortByRelevancy = sortbyrelevancy->isChecked();
+    options.popupOnSearch = popup->isChecked();
+    options.onlyShowLyrics = onlyshow->isChecked();
+    options.onlyHighRelevancy = Check5->isChecked();
+    for (int i = 0; i < kSourceCount; ++i)
+        options.sourceEnabled[i] = sourceBoxes[i]->isChecked();
     connect(searchontop, &QCheckBox::stateChanged, this, &SearchWindow::onSearchOnTopChange);
     connect(lyricsontop, &QCheckBox::stateChanged, this, &SearchWindow::onLyricsOnTopChange);
     connect(Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
@@ -189,16 +202,44 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Timer1->setInterval(kPollIntervalMs);
     // A coarse timer may drift by a twentieth of its interval; the tick should keep its pace.
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, [this] { m_watch.tick(); });
+    connect(Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
 
     CommonDialog1 = FontChoice::of(Text1->font());
     showSearchReady();
-    m_engine.setView(this);
+
+    m_watch.setBoxFiller([this](const QString &artist, const QString &title) {
+        Text1->setText(artist);
+        Text2->setText(title);
+    });
+    connect(&m_engine, &SearchEngine::searchRefused, this, [this](NameField field) {
+        (field == NameField::Artist ? Text1 : Text2)->setFocus(Qt::OtherFocusReason);
+    });
+    connect(&m_engine, &SearchEngine::searchStarted, this, &SearchWindow::onSearchStarted);
+    connect(&m_engine, &SearchEngine::searchFinished, this, [this] { showSearchReady(); });
+}
+
+void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
+{
+    lyricsWindow()->clearResults();
+    Text1->setText(artist);
+    Text2->setText(song);
+    showSearchBusy();
+    collapseToCompact();
+    if (m_engine.options().popupOnSearch)
+        popUpLyricsWindow();
+}
+
+// The player watch, then the search's status, unless the watch has just started a search.
+void SearchWindow::onTick()
+{
+    const bool started = m_watch.playerWatch();
+    lyricsWindow()->winamp1->setText(m_watch.state().winampSong);
+    if (!started)
+        lyricsWindow()->showStatus(m_engine.state().statusText);
 }
 
 SearchWindow::~SearchWindow()
 {
-    m_engine.setView(nullptr);
     delete m_lyricsWindow;
 }
 
@@ -320,7 +361,7 @@ void SearchWindow::onImage8Click()
 {
     // The button's look is its state: it acts only while it shows the hand.
     if (Image8->cursor().shape() == Qt::BitmapCursor)
-        m_engine.startSearch();
+        m_engine.startSearch(Text1->text(), Text2->text());
 }
 
 void SearchWindow::setAutostart(const Autostart *autostart, const QString &program)
@@ -383,36 +424,6 @@ void SearchWindow::onAutogetChange()
     state.autogetSyncing = false;
 }
 
-QString SearchWindow::artistText() const
-{
-    return Text1->text();
-}
-
-QString SearchWindow::songText() const
-{
-    return Text2->text();
-}
-
-void SearchWindow::setArtistText(const QString &text)
-{
-    Text1->setText(text);
-}
-
-void SearchWindow::setSongText(const QString &text)
-{
-    Text2->setText(text);
-}
-
-void SearchWindow::focusArtist()
-{
-    Text1->setFocus(Qt::OtherFocusReason);
-}
-
-void SearchWindow::focusSong()
-{
-    Text2->setFocus(Qt::OtherFocusReason);
-}
-
 bool SearchWindow::isSourceEnabled(int index) const
 {
     return sourceBoxes.at(index)->checkState() == Qt::Checked;
@@ -431,21 +442,6 @@ void SearchWindow::showSearchBusy()
     Image8->setCursor(Qt::ArrowCursor);
 }
 
-void SearchWindow::clearResults()
-{
-    lyricsWindow()->clearResults();
-}
-
-void SearchWindow::showStatus(const QString &statusText)
-{
-    lyricsWindow()->showStatus(statusText);
-}
-
-void SearchWindow::showPlayerSong(const QString &song)
-{
-    lyricsWindow()->winamp1->setText(song);
-}
-
 void SearchWindow::collapseToCompact()
 {
     if (!isMinimized())
@@ -456,31 +452,6 @@ void SearchWindow::popUpLyricsWindow()
 {
     if (!lyricsWindow()->isVisible())
         lyricsWindow()->show();
-}
-
-void SearchWindow::appendResultRow(const SearchResult &row)
-{
-    lyricsWindow()->appendResultRow(row);
-}
-
-int SearchWindow::resultRowCount() const
-{
-    return m_lyricsWindow ? m_lyricsWindow->resultRowCount() : 0;
-}
-
-void SearchWindow::showLyrics(const QString &lyrics)
-{
-    lyricsWindow()->showLyrics(lyrics);
-}
-
-void SearchWindow::sortByRelevancy()
-{
-    lyricsWindow()->sortByRelevancy();
-}
-
-bool SearchWindow::onlyHighRelevancy() const
-{
-    return Check5->checkState() == Qt::Checked;
 }
 
 void SearchWindow::copyPlayerSong()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/searchoutcome.h"
 #include "platform/deploymentconfig.h"
 #include "player/playerwatch.h"
-#include "search/searchview.h"
 #include "ui/fontchoice.h"
 
 #include <QSystemTrayIcon>
@@ -27,8 +27,8 @@ class WindowPrompts;
 class WindowTitleSource;
 
 // The search window: artist and song boxes, the search and stop pictures and the source boxes.
-// It carries the polling timer Timer1 that completes searches.
-class SearchWindow final : public QWidget, public SearchView {
+// It carries the timer Timer1 that follows the player and shows the search's status.
+class SearchWindow final : public QWidget {
     Q_OBJECT
 public:
     SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &shell,
@@ -74,26 +74,14 @@ public:
     // Opens the music store's search for the artist in the artist box.
     void searchCdsByArtist();
 
-    // SearchView
-    QString artistText() const override;
-    QString songText() const override;
-    void setArtistText(const QString &text) override;
-    void setSongText(const QString &text) override;
-    void focusArtist() override;
-    void focusSong() override;
-    bool isSourceEnabled(int index) const override;
-    void showSearchReady() override;
-    void showSearchBusy() override;
-    void clearResults() override;
-    void showStatus(const QString &statusText) override;
-    void showPlayerSong(const QString &song) override;
-    void collapseToCompact() override;
-    void popUpLyricsWindow() override;
-    void appendResultRow(const SearchResult &row) override;
-    int resultRowCount() const override;
-    void showLyrics(const QString &lyrics) override;
-    void sortByRelevancy() override;
-    bool onlyHighRelevancy() const override;
+    bool isSourceEnabled(int index) const;
+    // The search button's two looks.
+    void showSearchReady();
+    void showSearchBusy();
+    // Window steps of a starting search: the compact height unless minimised, and the lyrics
+    // window shown when the option asks for it.
+    void collapseToCompact();
+    void popUpLyricsWindow();
 
     ImageButton *Image1 = nullptr;
     ImageButton *Image2 = nullptr;
@@ -139,6 +127,8 @@ protected:
 
 private:
     void onImage8Click();
+    void onSearchStarted(const QString &artist, const QString &song);
+    void onTick();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void onAutogett1Change();
     void onAutogetChange();
@@ -150,7 +140,7 @@ private:
     WindowPrompts &m_prompts;
     Shell &m_shell;
     DeploymentConfig m_config;
-    PlayerWatch m_watch{m_engine, *this};
+    PlayerWatch m_watch{m_engine};
     const Autostart *m_autostart = nullptr;
     QString m_program;
     LyricsWindow *m_lyricsWindow = nullptr;

@@ -3,6 +3,7 @@
 #include "support/qtprinters.h"
 #include "support/testenv.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,6 +101,15 @@ TEST_F(ConsoleSearchTest, ExitCodesTellNothingFoundFromBadInput)
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.out.isEmpty());
 
+    // Nothing found while a source failed: told apart, and not stored.
+    sites[4]->setScript(SiteScript::reset());
+    const Outcome failed =
+        melvane({QStringLiteral("--search"), QStringLiteral("Nobody"), QStringLiteral("Else")});
+    EXPECT_EQ(failed.exitCode, 3) << failed.err.toStdString();
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Nobody - Else.lyr"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Nobody - Nothing.lyr"))));
+
     const Outcome noArtist =
         melvane({QStringLiteral("--search"), QString(), QStringLiteral("Song")});
     EXPECT_EQ(noArtist.exitCode, 2);
@@ -107,6 +117,18 @@ TEST_F(ConsoleSearchTest, ExitCodesTellNothingFoundFromBadInput)
 
     const Outcome noSong = melvane({QStringLiteral("--search"), QStringLiteral("a")});
     EXPECT_EQ(noSong.exitCode, 2);
+
+    // Every source box cleared in the settings (lines 7 to 10 and 25).
+    QByteArray settings;
+    for (int line = 1; line <= 26; ++line)
+        settings += " 0\r\n";
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("settings.ini")), settings));
+    const int asked = connections();
+    const Outcome noSource =
+        melvane({QStringLiteral("--search"), QStringLiteral("Some"), QStringLiteral("One")});
+    EXPECT_EQ(noSource.exitCode, 2);
+    EXPECT_EQ(noSource.err, "melvane: no lyrics source is enabled\n");
+    EXPECT_EQ(connections(), asked);
 }
 
 TEST_F(ConsoleSearchTest, JsonHoldsTheSameRowsWithTheirLyrics)

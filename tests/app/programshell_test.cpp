@@ -8,6 +8,7 @@
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/testenv.h"
 #include "ui/desktopshell.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
@@ -23,7 +24,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -37,6 +40,32 @@ using namespace melvane;
 using namespace melvane::test;
 
 namespace {
+
+// Closes a modal window when the check that runs inside it leaves, however it leaves: a failed
+// assertion must not leave the test waiting for the window forever.
+template <typename Window> auto closeWhenLeft(const QPointer<Window> &window)
+{
+    return qScopeGuard([window] {
+        if (window && window->isVisible())
+            window->close();
+        else if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+// Whether some process runs the program or script at path.
+bool anyProcessRuns(const QString &path)
+{
+    const QByteArray wanted = QFile::encodeName(path);
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &process : processes) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(process));
+        if (commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().split('\0').contains(wanted))
+            return true;
+    }
+    return false;
+}
 
 // A running program: engine, windows and shell, with the end of the process noted.
 struct Program {
@@ -144,8 +173,9 @@ TEST_F(ProgramShellTest, YesStartsTheUpdaterOnce)
     real.prompts.yesAnswers = {true};
     real.programShell.promptForUpdate();
     EXPECT_EQ(real.ended, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&marker] { return QFile::exists(marker); }, 5000));
-    QTest::qWait(200);
+    // Every copy it started is running or has written by now: wait until none runs.
+    ASSERT_TRUE(
+        waitUntil([&] { return QFile::exists(marker) && !anyProcessRuns(updater); }, 10000));
     EXPECT_EQ(fileBytes(marker), "0\n") << "started once, without arguments";
 }
 
@@ -239,8 +269,9 @@ TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
     QObject::connect(program->search.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
     program->search.setPollInterval(20);
     bool checked = false;
-    QTimer::singleShot(50, [&] {
-        AboutWindow *about = program->programShell.aboutWindow();
+    QTimer::singleShot(0, [&] {
+        const QPointer<AboutWindow> about = program->programShell.aboutWindow();
+        const auto closer = closeWhenLeft(about);
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(QApplication::activeModalWidget(), about);
         EXPECT_TRUE(about->isModal());
@@ -266,8 +297,7 @@ TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
         QTest::mouseClick(about->Label5, Qt::LeftButton);
         about->Label3->setText(QStringLiteral("changed"));
         const int before = ticks;
-        QTest::qWait(200);
-        EXPECT_GT(ticks, before) << "the tick keeps running";
+        EXPECT_TRUE(waitUntil([&] { return ticks > before; }, 5000)) << "the tick keeps running";
         checked = true;
         QTest::mouseClick(about->Image2, Qt::LeftButton);
     });
@@ -276,13 +306,16 @@ TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
     EXPECT_EQ(shell.opened,
               (QStringList{"https://melvane.example/", "mailto:help@melvane.example"}));
 
-    QTimer::singleShot(50, [&] {
-        AboutWindow *about = program->programShell.aboutWindow();
+    bool checkedAgain = false;
+    QTimer::singleShot(0, [&] {
+        const QPointer<AboutWindow> about = program->programShell.aboutWindow();
+        const auto closer = closeWhenLeft(about);
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(about->Label3->text(), config.notice) << "freshly loaded";
-        about->close();
+        checkedAgain = true;
     });
     program->programShell.showAbout();
+    EXPECT_TRUE(checkedAgain);
 }
 
 TEST_F(ProgramShellTest, TheVersionHistoryReadsAsWritten)
@@ -300,8 +333,9 @@ TEST_F(ProgramShellTest, TheVersionHistoryReadsAsWritten)
         "Version 1.11 and below\r\n"
         " * Many many things changed. :)\r\n");
     bool checked = false;
-    QTimer::singleShot(50, [&] {
-        VersionHistoryWindow *history = program->programShell.versionHistoryWindow();
+    QTimer::singleShot(0, [&] {
+        const QPointer<VersionHistoryWindow> history = program->programShell.versionHistoryWindow();
+        const auto closer = closeWhenLeft(history);
         ASSERT_NE(history, nullptr);
         EXPECT_EQ(QApplication::activeModalWidget(), history);
         EXPECT_EQ(history->version1->text(), QStringLiteral("Melvane Version History"));

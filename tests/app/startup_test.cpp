@@ -3,15 +3,18 @@
 #include "app/splashwindow.h"
 #include "platform/instancelock.h"
 #include "search/searchengine.h"
+#include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/testenv.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
 
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,12 +85,10 @@ TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
         {"empty file", "", "Unknown version"},
     };
     for (const Case &c : cases) {
-        QFile file(exe.filePath(QStringLiteral("version.dat")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.file);
-        file.close();
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(writeFile(exe.filePath(QStringLiteral("version.dat")), c.file));
         SplashWindow splash(folder().findShippedFile(QStringLiteral("version.dat")));
-        EXPECT_EQ(splash.version1->text(), QString::fromLatin1(c.shown)) << c.name;
+        EXPECT_EQ(splash.version1->text(), QString::fromLatin1(c.shown));
     }
 }
 
@@ -128,11 +129,21 @@ TEST(InstanceLock, ASecondProgramEndsAtOnceAndLeavesTheFirstRunning)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QStringList arguments{QStringLiteral("--home"), home.path()};
 
+    // Where both copies look for the lock; only read here, never taken.
+    const QString lockPath = InstanceLock(QStringLiteral(MELVANE_BINARY)).path();
+    auto lockHolder = [&lockPath] {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        return QLockFile(lockPath).getLockInfo(&pid, &host, &application) ? pid : qint64(0);
+    };
+
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(QStringLiteral(MELVANE_BINARY), arguments);
     ASSERT_TRUE(first.waitForStarted());
-    QTest::qWait(1000); // the first copy takes its lock
+    ASSERT_TRUE(waitUntil([&] { return lockHolder() == first.processId(); }, 10000))
+        << "the first copy takes its lock";
     ASSERT_EQ(first.state(), QProcess::Running);
 
     QProcess second;
@@ -143,8 +154,8 @@ TEST(InstanceLock, ASecondProgramEndsAtOnceAndLeavesTheFirstRunning)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
 
-    QTest::qWait(300);
     EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(lockHolder(), first.processId()) << "the first copy keeps its lock";
     first.kill();
     first.waitForFinished();
 }

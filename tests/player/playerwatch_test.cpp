@@ -40,17 +40,17 @@ TEST(PlayerTitle, TheSongIsCutOutOfThePlayerTitle)
     };
     ScriptedPrompts prompts;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
         SearchEngine engine{SourceTable(), ProgramFolder(), prompts};
-        FakeSearchView view;
         FakeWindowTitles titles;
         titles.title = QString::fromUtf8(c.title);
-        PlayerWatch watch(engine, view);
+        PlayerWatch watch(engine);
         watch.setTitleSource(&titles);
         watch.playerWatch();
-        EXPECT_EQ(view.playerSong, QString::fromUtf8(c.shown)) << c.title;
-        EXPECT_EQ(fetchname(watch.state()), c.splits) << c.title;
-        EXPECT_EQ(watch.state().winampArtist, QString::fromUtf8(c.artist)) << c.title;
-        EXPECT_EQ(watch.state().winampTitle, QString::fromUtf8(c.song)) << c.title;
+        EXPECT_EQ(watch.state().winampSong, QString::fromUtf8(c.shown));
+        EXPECT_EQ(fetchname(watch.state()), c.splits);
+        EXPECT_EQ(watch.state().winampArtist, QString::fromUtf8(c.artist));
+        EXPECT_EQ(watch.state().winampTitle, QString::fromUtf8(c.song));
     }
 }
 
@@ -70,20 +70,17 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        poll.stop(); // ticks are driven by the test
         enableOnly({0});
-        watcher = std::make_unique<PlayerWatch>(*engine, view);
+        watcher = std::make_unique<PlayerWatch>(*engine);
         watcher->setTitleSource(&titles);
+        watcher->setBoxFiller([this](const QString &artist, const QString &title) {
+            boxes << artist + u'|' + title;
+            boxesFilledBeforeStart = boxesFilledBeforeStart && seen.started < boxes.size();
+        });
     }
 
     // Ticks as the search window's timer does; returns whether the tick started a search.
-    bool tick()
-    {
-        const bool started = watcher->playerWatch();
-        if (!started)
-            engine->completionStep();
-        return started;
-    }
+    bool tick() { return watcher->playerWatch(); }
 
     PlayerState &player() { return watcher->state(); }
 
@@ -91,15 +88,19 @@ protected:
 
     FakeWindowTitles titles;
     std::unique_ptr<PlayerWatch> watcher;
+    QStringList boxes; // "artist|title" each time the watch filled the two boxes
+    bool boxesFilledBeforeStart = true;
 };
 
 TEST_F(PlayerWatchTest, WithAutoGetOffTheSongIsOnlyShown)
 {
     titles.title = QStringLiteral("3. Band - Tune - Winamp");
     EXPECT_FALSE(tick());
-    EXPECT_EQ(view.playerSong, QStringLiteral("Band - Tune"));
+    EXPECT_EQ(player().winampSong, QStringLiteral("Band - Tune"));
     EXPECT_TRUE(player().lastWinampSong.isEmpty()) << "kept only while auto-get is on";
     EXPECT_EQ(engine->state().statusText, kStatusIdle);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(seen.started, 0);
     EXPECT_EQ(titles.lookups, 1);
     EXPECT_EQ(titles.reads, 1);
 }
@@ -109,8 +110,10 @@ TEST_F(PlayerWatchTest, AChangedSongIsSearchedForOncePerChange)
     engine->setAutogetOn(true);
     titles.title = QStringLiteral("1. Band - Tune - Winamp");
     EXPECT_TRUE(tick());
-    EXPECT_EQ(view.artist, QStringLiteral("Band"));
-    EXPECT_EQ(view.song, QStringLiteral("Tune"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Band|Tune")});
+    EXPECT_TRUE(boxesFilledBeforeStart);
+    EXPECT_EQ(seen.artist, QStringLiteral("Band"));
+    EXPECT_EQ(seen.song, QStringLiteral("Tune"));
     EXPECT_EQ(engine->state().statusText, kStatusWorking);
     EXPECT_FALSE(tick()) << "the same song again";
     ASSERT_TRUE(sites[0]->waitForRequests(1));
@@ -122,12 +125,17 @@ TEST_F(PlayerWatchTest, AChangedSongIsSearchedForOncePerChange)
     ASSERT_TRUE(sites[0]->waitForRequests(2));
     EXPECT_TRUE(sites[0]->requests().last().startsWith("GET /Lyrics/o/Other/Song.html "));
     EXPECT_FALSE(engine->state().searchIdle);
+    EXPECT_EQ(boxes.last(), QStringLiteral("Other|Song"));
+    EXPECT_TRUE(boxesFilledBeforeStart);
+    EXPECT_EQ(seen.started, 2);
+    EXPECT_EQ(seen.finished.size(), 1) << "the first search ended once, the second runs";
 
     titles.present = false;
     EXPECT_FALSE(tick());
-    EXPECT_EQ(view.playerSong, QStringLiteral("N/A"));
+    EXPECT_EQ(player().winampSong, QStringLiteral("N/A"));
     EXPECT_EQ(player().lastWinampSong, QStringLiteral("N/A"));
-    QTest::qWait(50);
+    EXPECT_EQ(seen.started, 2) << "no player, no search";
+    EXPECT_FALSE(engine->startTimerActive(0));
     EXPECT_EQ(requests(), 2);
 }
 
@@ -151,9 +159,10 @@ TEST_F(PlayerWatchTest, ATitleWithoutAHyphenStartsNothing)
     engine->setAutogetOn(true);
     titles.title = QStringLiteral("1. X - Winamp");
     EXPECT_FALSE(tick());
-    EXPECT_EQ(view.playerSong, QStringLiteral("X"));
+    EXPECT_EQ(player().winampSong, QStringLiteral("X"));
     EXPECT_EQ(player().lastWinampSong, QStringLiteral("X"));
     EXPECT_EQ(engine->state().statusText, kStatusIdle);
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "results/listingwalk.h"
 
-#include "results/pagefetcher.h"
 #include "support/enginefixture.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     QList<Row> rows() const
     {
         QList<Row> list;
-        for (const SearchResult &result : view.rows) {
+        for (const SearchResult &result : seen.rows) {
             EXPECT_EQ(result.engine, label(3));
             list.append({result.relevancy, result.artist, result.song, result.id});
         }
@@ -104,13 +105,18 @@ TEST_F(ListingWalkTest, QualifyingMatchesAreFetchedRatedAndNumbered)
     EXPECT_EQ(state.listingMatches[2].lyrics, QStringLiteral("hello lyrics"));
     EXPECT_EQ(state.listingMatches[5].artist, QStringLiteral("Band"));
     EXPECT_EQ(state.listingMatches[5].relevancy, QStringLiteral("Medium"));
-    EXPECT_EQ(view.lyrics, QStringLiteral("hello lyrics"));
+    EXPECT_EQ(seen.lyrics, QStringLiteral("hello lyrics"));
     EXPECT_EQ(state.sourcesFinished, 1);
+    // The page that did not come keeps the search from the cache, rows or not.
+    ASSERT_EQ(seen.sources.size(), 1);
+    EXPECT_EQ(seen.sources[0].outcome.end, SourceEnd::Failed);
+    EXPECT_EQ(seen.sources[0].outcome.rows, 4);
+    EXPECT_FALSE(QFile::exists(engine->cacheFilePath()));
 }
 
 TEST_F(ListingWalkTest, OnlyExactMatchesAreFetchedWhenOnlyHighRelevancyIsAsked)
 {
-    view.onlyHigh = true;
+    engine->options().onlyHighRelevancy = true;
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(pagePaths(), (QList<QByteArray>{"/song/hello.html", "/song/upper.html"}));
@@ -127,7 +133,8 @@ TEST_F(ListingWalkTest, AReplyThatIsItselfASongPageFillsSlotZero)
     EXPECT_EQ(engine->state().listingMatches[0].lyrics,
               QStringLiteral("The page itself\r\nis the song"));
 
-    view.onlyHigh = true;
+    engine->options().onlyHighRelevancy = true;
+    ASSERT_TRUE(QFile::remove(engine->cacheFilePath())); // asked anew, not from the cache
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(waitDone());
     EXPECT_TRUE(rows().isEmpty());
@@ -144,11 +151,13 @@ TEST_F(ListingWalkTest, AStopDuringAPageFetchEndsTheWalkWithoutCounting)
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(waitDone());
     ASSERT_TRUE(stopped);
-    QTest::qWait(500); // the slow page arrives and the walk sees the search has ended
+    // The slow page was let go at once: its connection is closed and nothing else is asked.
+    EXPECT_TRUE(waitUntil([this] { return sites[3]->openConnectionCount() == 0; }, 2000));
     EXPECT_EQ(pagePaths().size(), 1) << "no further page is fetched";
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_EQ(engine->state().sourcesFinished, 5);
     EXPECT_EQ(engine->phase(3), SourcePhase::Dropped);
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_EQ(seen.finished[0].end, SearchEnd::Stopped);
 }
 
 TEST_F(ListingWalkTest, ANewSearchDuringAPageFetchGetsNoRowOfTheOldOne)
@@ -161,9 +170,12 @@ TEST_F(ListingWalkTest, ANewSearchDuringAPageFetchGetsNoRowOfTheOldOne)
         replaced = search(QStringLiteral("Another"), QStringLiteral("Other"));
     });
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
-    ASSERT_TRUE(QTest::qWaitFor([&replaced] { return replaced; }, 5000));
+    ASSERT_TRUE(waitUntil([&replaced] { return replaced; }, 5000));
     ASSERT_TRUE(waitDone());
-    QTest::qWait(500);
+    EXPECT_TRUE(waitUntil([this] { return sites[3]->openConnectionCount() == 0; }, 2000));
+    ASSERT_EQ(seen.finished.size(), 2);
+    EXPECT_EQ(seen.finished[0].end, SearchEnd::Stopped);
+    EXPECT_EQ(seen.finished[1].end, SearchEnd::Done);
     EXPECT_EQ(engine->state().song, QStringLiteral("Other"));
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(pagePaths().size(), 1);
@@ -171,51 +183,25 @@ TEST_F(ListingWalkTest, ANewSearchDuringAPageFetchGetsNoRowOfTheOldOne)
     EXPECT_EQ(engine->state().statusText, kStatusDone);
 }
 
-// Answers every fetch with a song page named after its address, without the network.
-class InstantPages final : public PageFetcher {
-public:
-    std::optional<QString> fetchSongPage(const QString &address) override
-    {
-        addresses << address;
-        return QStringLiteral("<PRE style=\"font:12px arial\">") + address + u'<';
-    }
-    QStringList addresses;
-};
-
-struct WalkRig {
-    SearchState state;
-    SourceTable table{DeploymentConfig::parse(QStringLiteral("[source3]\nhost=list.example:81"))};
-    OptionFlags options;
-    FakeSearchView view;
-    ResultCollector results{state, table, options};
-    InstantPages pages;
-    ListingWalk walk{state, table, results, pages, [] { return false; }};
-
-    WalkRig()
-    {
-        state.searchIdle = false;
-        state.artist = QStringLiteral("a");
-        state.song = QStringLiteral("s");
-        results.setView(&view);
-    }
-};
-
-TEST(ListingWalk, RowsPastTheLastSlotAreNotListed)
+TEST_F(ListingWalkTest, RowsPastTheLastSlotAreNotListed)
 {
-    WalkRig rig;
-    QString listing;
+    QByteArray listing = "HTTP/1.0 200 OK\r\n\r\n";
     for (int i = 1; i <= 103; ++i)
-        listing += QStringLiteral("<td><A href=\"/x\">a</A><A href=\"/p%1\">s</A>").arg(i);
-    rig.state.slots[3].replyText = listing;
-    EXPECT_FALSE(rig.walk.processListing());
-    ASSERT_EQ(rig.view.rows.size(), 100);
-    EXPECT_EQ(rig.view.rows.last().id, QStringLiteral("100"));
-    EXPECT_EQ(rig.pages.addresses.first(), QStringLiteral("http://list.example:81/p1"));
-    EXPECT_EQ(rig.state.listingMatches[100].lyrics, QStringLiteral("http://list.example:81/p100"));
-    EXPECT_TRUE(rig.state.slots[3].replyText.isEmpty());
+        listing +=
+            QStringLiteral("<td><A href=\"/x\">a</A><A href=\"/p%1\">s</A>").arg(i).toLatin1();
+    sites[3]->setScript(SiteScript::httpOk(songPage("page lyrics")));
+    sites[3]->setRoute("/cgi-exe/am.cgi?s=s&l=song&a=search&p=1", SiteScript::whole(listing));
+    ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("s")));
+    ASSERT_TRUE(waitDone(20000));
+    ASSERT_EQ(seen.rows.size(), 100);
+    EXPECT_EQ(seen.rows.last().id, QStringLiteral("100"));
+    EXPECT_EQ(pagePaths().first(), QByteArray("/p1"));
+    EXPECT_EQ(pagePaths().last(), QByteArray("/p100"));
+    EXPECT_EQ(engine->state().listingMatches[100].lyrics, QStringLiteral("page lyrics"));
+    EXPECT_TRUE(engine->state().slots[3].replyText.isEmpty());
 }
 
-TEST(ListingWalk, ARowThatCannotBeCutEndsTheWalk)
+TEST(ListingRows, ARowThatCannotBeCutEndsTheRows)
 {
     struct Case {
         const char *name;
@@ -232,11 +218,15 @@ TEST(ListingWalk, ARowThatCannotBeCutEndsTheWalk)
          "<td><A href=\"/x\">a</A><A href=\"/p1\">s</A><td><A href=\"/x\">a", 1},
     };
     for (const Case &c : cases) {
-        WalkRig rig;
-        rig.state.slots[3].replyText = QString::fromLatin1(c.listing);
-        EXPECT_FALSE(rig.walk.processListing()) << c.name;
-        EXPECT_EQ(rig.view.rows.size(), c.rows) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cutListingRows(QString::fromLatin1(c.listing)).size(), c.rows);
     }
+    const QList<ListingRow> rows = cutListingRows(
+        QStringLiteral("<td><A href=\"/x\">An Artist</A><A href=\"/p/1\">A Song</A>"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].artist, QStringLiteral("An Artist"));
+    EXPECT_EQ(rows[0].link, QStringLiteral("p/1"));
+    EXPECT_EQ(rows[0].song, QStringLiteral("A Song"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "results/lyricscache.h"
 
-#include "search/searchstate.h"
+#include "model/searchstate.h"
 #include "support/enginefixture.h"
 #include "support/fixtures.h"
 #include "support/fixturesites.h"
@@ -158,27 +158,38 @@ protected:
     QStringList listedRows() const
     {
         QStringList rows;
-        for (const SearchResult &r : view.rows)
+        for (const SearchResult &r : seen.rows)
             rows << QStringList{r.engine, r.relevancy, r.artist, r.song, r.id}.join(u'|');
         return rows;
     }
 };
 
-TEST_F(LyricsCacheTest, ANetworkSearchIsStoredOnTheTickAfterItCompletes)
+TEST_F(LyricsCacheTest, ANetworkSearchIsStoredWhenItFinishes)
 {
-    poll.stop();
+    QByteArray storedWhenFinished;
+    QObject::connect(engine.get(), &SearchEngine::searchFinished, engine.get(),
+                     [this, &storedWhenFinished] {
+                         storedWhenFinished = fileBytes(cacheFile("Nobody - Nothing.lyr"));
+                     });
     ASSERT_TRUE(search(QStringLiteral("Nobody"), QStringLiteral("Nothing")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return engine->state().sourcesFinished == 5; }, 5000));
-    engine->completionStep();
-    EXPECT_EQ(engine->state().statusText, kStatusDone);
     EXPECT_FALSE(QFile::exists(cacheFile("Nobody - Nothing.lyr")));
-    engine->completionStep();
-    EXPECT_EQ(fileBytes(cacheFile("Nobody - Nothing.lyr")), kNothingFound);
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(engine->state().sourcesFinished, 5);
+    EXPECT_EQ(engine->state().statusText, kStatusDone);
+    EXPECT_EQ(storedWhenFinished, kNothingFound) << "written before the finish is announced";
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_EQ(seen.finished[0].end, SearchEnd::Done);
+    EXPECT_TRUE(seen.finished[0].cacheable);
+    EXPECT_FALSE(seen.finished[0].cacheWriteFailed);
 
-    // Stored once: a changed file is not written again by later ticks.
+    // Stored once: the same search again is answered from the file and does not write it.
     ASSERT_TRUE(writeFile(cacheFile("Nobody - Nothing.lyr"), "kept"));
-    engine->completionStep();
+    ASSERT_TRUE(search(QStringLiteral("Nobody"), QStringLiteral("Nothing")));
+    EXPECT_FALSE(engine->isSearching());
     EXPECT_EQ(fileBytes(cacheFile("Nobody - Nothing.lyr")), "kept");
+    ASSERT_EQ(seen.finished.size(), 2);
+    EXPECT_TRUE(seen.finished[1].fromCache);
+    EXPECT_FALSE(seen.finished[1].cacheable);
 }
 
 TEST_F(LyricsCacheTest, ASearchWithAFailedSourceIsNotStored)
@@ -186,16 +197,22 @@ TEST_F(LyricsCacheTest, ASearchWithAFailedSourceIsNotStored)
     makeEngine(sites.config(), {1, 300, 3000});
     sites[4]->setScript(SiteScript::silence());
     ASSERT_TRUE(search(QStringLiteral("Nobody"), QStringLiteral("Nothing")));
-    ASSERT_TRUE(waitSettled());
+    ASSERT_TRUE(waitDone());
     EXPECT_EQ(engine->phase(4), SourcePhase::GivenUp);
     EXPECT_FALSE(QFile::exists(cacheFile("Nobody - Nothing.lyr")));
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_FALSE(seen.finished[0].cacheable);
+    EXPECT_TRUE(seen.finished[0].sourceFailed);
 
     // Nor is a stopped one, nor one whose listing lost a page.
     sites[4]->setScript(SiteScript::whole("HTTP/1.0 200 OK\r\n\r\n"));
     ASSERT_TRUE(search(QStringLiteral("Nobody"), QStringLiteral("Nothing")));
     engine->stopSearch();
-    ASSERT_TRUE(waitSettled());
+    ASSERT_TRUE(waitDone());
     EXPECT_FALSE(QFile::exists(cacheFile("Nobody - Nothing.lyr")));
+    ASSERT_EQ(seen.finished.size(), 2);
+    EXPECT_EQ(seen.finished[1].end, SearchEnd::Stopped);
+    EXPECT_FALSE(seen.finished[1].cacheable);
 
     enableOnly({3});
     sites[3]->setScript(
@@ -204,16 +221,18 @@ TEST_F(LyricsCacheTest, ASearchWithAFailedSourceIsNotStored)
     sites[3]->setRoute("/song/hell.html",
                        SiteScript::httpOk("<PRE style=\"font:12px arial\">hell lyrics</PRE>"));
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
-    ASSERT_TRUE(waitSettled());
-    EXPECT_FALSE(view.rows.isEmpty()) << "the other page was listed";
+    ASSERT_TRUE(waitDone());
+    EXPECT_FALSE(seen.rows.isEmpty()) << "the other page was listed";
     EXPECT_FALSE(QFile::exists(cacheFile("Some Band - Hello.lyr")));
+    ASSERT_EQ(seen.finished.size(), 3);
+    EXPECT_FALSE(seen.finished[2].cacheable);
 }
 
 TEST_F(LyricsCacheTest, AStoredSearchIsAnsweredFromItsFileAlone)
 {
     serveFixtures();
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
-    ASSERT_TRUE(waitSettled());
+    ASSERT_TRUE(waitDone());
     EXPECT_EQ(fileBytes(cacheFile("Some Band - Hello.lyr")),
               fixtureBytes(QStringLiteral("some-band-hello.lyr")));
     const QStringList firstRows = listedRows();
@@ -222,7 +241,10 @@ TEST_F(LyricsCacheTest, AStoredSearchIsAnsweredFromItsFileAlone)
 
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     EXPECT_EQ(engine->state().statusText, kStatusDone);
-    EXPECT_TRUE(view.ready);
+    EXPECT_TRUE(seen.ready);
+    EXPECT_FALSE(engine->isSearching());
+    ASSERT_EQ(seen.finished.size(), 2);
+    EXPECT_TRUE(seen.finished[1].fromCache);
     QStringList sortedFirst = firstRows;
     QStringList again = listedRows();
     sortedFirst.sort();
@@ -231,8 +253,13 @@ TEST_F(LyricsCacheTest, AStoredSearchIsAnsweredFromItsFileAlone)
     EXPECT_EQ(engine->state().slots[2].lyrics,
               QString::fromUtf16(u"Jag såg\r\nHon \"sa\" \r\nnär\r\n\r\nTredje fjörde"));
     EXPECT_EQ(engine->state().listingMatches[2].lyrics, QStringLiteral("hell lyrics"));
-    QTest::qWait(50);
     EXPECT_EQ(connections(), asked) << "no site is asked";
+    for (int i = 0; i < kSourceCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(engine->phase(i), SourcePhase::Idle);
+        EXPECT_FALSE(engine->startTimerActive(i)) << "nor will be";
+        EXPECT_FALSE(engine->timeoutTimerActive(i));
+    }
 }
 
 TEST_F(LyricsCacheTest, ReadingBackTheFileListsItsRows)
@@ -265,13 +292,14 @@ TEST_F(LyricsCacheTest, ReadingBackTheFileListsItsRows)
         {"an empty file", "", false, {}, ""},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(writeFile(cacheFile("x - y.lyr"), c.file)) << c.name;
-        view.onlyHigh = c.onlyHigh;
-        ASSERT_TRUE(search(QStringLiteral("x"), QStringLiteral("y"))) << c.name;
-        EXPECT_EQ(listedRows(), c.rows) << c.name;
-        EXPECT_EQ(engine->state().statusText, kStatusDone) << c.name;
-        EXPECT_EQ(engine->state().listingMatches[2].lyrics, QString::fromLatin1(c.secondMatch))
-            << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(writeFile(cacheFile("x - y.lyr"), c.file));
+        engine->options().onlyHighRelevancy = c.onlyHigh;
+        EXPECT_TRUE(search(QStringLiteral("x"), QStringLiteral("y")));
+        EXPECT_EQ(listedRows(), c.rows);
+        EXPECT_EQ(engine->state().statusText, kStatusDone);
+        EXPECT_FALSE(engine->isSearching());
+        EXPECT_EQ(engine->state().listingMatches[2].lyrics, QString::fromLatin1(c.secondMatch));
     }
     EXPECT_EQ(connections(), 0);
 }
@@ -286,7 +314,7 @@ TEST_F(LyricsCacheTest, AFileOfOneMoreThanTenThousandBytesLoadsWhole)
     ASSERT_TRUE(writeFile(cacheFile("a - b.lyr"), file));
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
     EXPECT_EQ(engine->state().slots[0].lyrics, QString::fromLatin1(lyrics));
-    EXPECT_EQ(view.lyrics, QString::fromLatin1(lyrics));
+    EXPECT_EQ(seen.lyrics, QString::fromLatin1(lyrics));
 }
 
 } // namespace

@@ -43,8 +43,8 @@ TEST_F(EnduranceTest, TwoHundredSearchesLeaveNothingBehind)
     auto searchOnce = [this](int round) {
         // A new artist each time: a repeated one would be answered from its cache file.
         ASSERT_TRUE(search(QStringLiteral("Some Band %1").arg(round), QStringLiteral("Hello")));
-        ASSERT_TRUE(waitSettled()) << round;
-        ASSERT_EQ(view.rows.size(), 6) << round;
+        ASSERT_TRUE(waitDone()) << round;
+        ASSERT_EQ(seen.rows.size(), 6) << round;
     };
     for (int round = 0; round < 10; ++round)
         searchOnce(round); // warm up: caches, the HTTP client's connections
@@ -59,7 +59,7 @@ TEST_F(EnduranceTest, TwoHundredSearchesLeaveNothingBehind)
 
     const int descriptorsAfter = openDescriptors();
     const qint64 residentAfter = residentKiB();
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kSourceCount; ++i) {
         EXPECT_FALSE(engine->startTimerActive(i));
         EXPECT_FALSE(engine->timeoutTimerActive(i));
     }

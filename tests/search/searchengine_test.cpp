@@ -1,16 +1,13 @@
 #include "search/searchengine.h"
 
-#include "platform/codec1252.h"
-#include "search/requestbuilder.h"
 #include "search/useragent.h"
 #include "support/enginefixture.h"
+#include "support/fixtures.h"
 #include "support/scriptedprompts.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "support/qtprinters.h"
 
@@ -23,7 +20,7 @@ using namespace melvane::test;
 
 namespace {
 
-constexpr int kTimeoutMs = 1500;
+constexpr int kTimeoutMs = 300;
 const QByteArray kPage = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<pre>words</pre>";
 
 // Every draw 0.3: 26 letters "h", all of which then become the digit 3.
@@ -32,7 +29,7 @@ public:
     double next() override { return 0.3; }
     void reseedFromClock() override {}
 };
-const QString kAgent = QString(26, QLatin1Char('3'));
+const QByteArray kAgent(26, '3');
 
 QString u16(std::u16string_view text)
 {
@@ -49,30 +46,24 @@ protected:
         makeEngine(sites.config());
     }
 
-    // The engine with a steady User-Agent, whose replies are noted instead of cut.
+    // The engine with a steady User-Agent.
     void makeEngine(const DeploymentConfig &config, EngineTimings timings = {1, kTimeoutMs})
     {
         EngineFixture::makeEngine(config, timings);
         engine->setRandomSource(&random);
-        engine->setReplyProcessor([this](int index) {
-            processed.append({index, engine->state().slots[index].replyText});
-            return true;
-        });
     }
 
-    QByteArray expectedRequest(int index, const QString &artist, const QString &song) const
+    SourceOutcome outcomeOf(int index) const
     {
-        return codec1252::fromUnicode(buildRequest(buildRequestPath(index, artist, song), kAgent,
-                                                   sites[index]->hostWithPort()));
+        for (const SearchRecorder::SourceEnding &ending : seen.sources) {
+            if (ending.index == index)
+                return ending.outcome;
+        }
+        ADD_FAILURE() << "source " << index << " never finished";
+        return {};
     }
-
-    struct Processed {
-        int index;
-        QString reply;
-    };
 
     SteadyRandom random;
-    QList<Processed> processed;
 };
 
 TEST_F(SearchEngineTest, StartsIdleWithEveryTimerStopped)
@@ -80,125 +71,190 @@ TEST_F(SearchEngineTest, StartsIdleWithEveryTimerStopped)
     const SearchState &state = engine->state();
     EXPECT_EQ(state.statusText, kStatusIdle);
     EXPECT_TRUE(state.searchIdle);
-    EXPECT_FALSE(state.searchRunning);
-    for (int i = 0; i < kSlotCount; ++i) {
+    EXPECT_FALSE(engine->isSearching());
+    for (int i = 0; i < kSourceCount; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_FALSE(engine->startTimerActive(i));
         EXPECT_FALSE(engine->timeoutTimerActive(i));
+        EXPECT_FALSE(engine->limitTimerActive(i));
     }
-    QTest::qWait(30);
-    EXPECT_EQ(state.statusText, kStatusIdle); // nothing completes before a search
 }
 
-TEST_F(SearchEngineTest, EverySourceReceivesExactlyTheRequestItsRulesBuild)
+TEST_F(SearchEngineTest, EachSourceReceivesItsRequestByteForByte)
 {
     struct Example {
         const char *name;
         int index;
         std::u16string_view artist;
         std::u16string_view song;
-        QByteArray requestLine;
+        QByteArray path;
     };
     const Example examples[] = {
-        {"source 0", 0, u"Some Band", u"Hello, World",
-         "GET /Lyrics/s/Some-Band/Hello-World.html HTTP/1.0\r\n"},
-        {"source 2", 2, u"The Quux", u"Track 9 - Live",
-         "GET /t/thequuxlyrics/tracklivelyrics.html HTTP/1.0\r\n"},
+        {"source 0", 0, u"Some Band", u"Hello, World", "/Lyrics/s/Some-Band/Hello-World.html"},
+        {"source 2", 2, u"The Quux", u"Track 9 - Live", "/t/thequuxlyrics/tracklivelyrics.html"},
         {"source 3", 3, u"Nya", u"Sånger, nya",
-         "GET /cgi-exe/am.cgi?s=S%E5nger%2C+nya&l=song&a=search&p=1 HTTP/1.0\r\n"},
-        {"source 4", 4, u"Grön (live)", u"It's a Test",
-         "GET /g/gron-live/its-a-test.html HTTP/1.0\r\n"},
+         "/cgi-exe/am.cgi?s=S%E5nger%2C+nya&l=song&a=search&p=1"},
+        {"source 4", 4, u"Grön (live)", u"It's a Test", "/g/gron-live/its-a-test.html"},
+        {"control characters dropped", 0, u"A\r\nB", u"C\tD", "/Lyrics/a/AB/CD.html"},
     };
-    int round = 0;
     for (const Example &example : examples) {
-        ++round;
-        const QString artist = u16(example.artist);
-        const QString song = u16(example.song);
-        processed.clear();
-        ASSERT_TRUE(search(artist, song)) << example.name;
-        ASSERT_TRUE(waitDone()) << example.name;
-
-        EXPECT_EQ(engine->state().sourcesFinished, 5) << example.name;
-        EXPECT_EQ(processed.size(), 5) << example.name;
-        for (int i = 0; i < kSlotCount; ++i) {
-            ASSERT_EQ(sites[i]->requests().size(), round) << example.name << " site " << i;
-            EXPECT_EQ(sites[i]->requests().last(), expectedRequest(i, artist, song))
-                << example.name << " site " << i;
-        }
-        const QByteArray sent = sites[example.index]->requests().last();
-        EXPECT_TRUE(sent.startsWith(example.requestLine)) << sent.toStdString();
-        EXPECT_TRUE(sent.contains("\r\nUser-Agent: " + kAgent.toLatin1() + "\r\n"));
-        EXPECT_TRUE(sent.endsWith("\r\nConnection: Close\r\n\r\n"));
-        EXPECT_TRUE(view.ready);
+        SCOPED_TRACE(example.name);
+        enableOnly({example.index});
+        FakeLyricsSite *site = sites[example.index];
+        const qsizetype before = site->requests().size();
+        ASSERT_TRUE(search(u16(example.artist), u16(example.song)));
+        ASSERT_TRUE(waitDone());
+        ASSERT_EQ(site->requests().size(), before + 1);
+        const QByteArray expected = "GET " + example.path +
+                                    " HTTP/1.0\r\n"
+                                    "Accept: text/html, text/plain\r\n"
+                                    "Accept-Encoding: text/html, text/plain\r\n"
+                                    "Accept-Language: en\r\n"
+                                    "User-Agent: " +
+                                    kAgent + "\r\nHost: " + site->hostWithPort().toLatin1() +
+                                    "\r\nConnection: Close\r\n\r\n";
+        EXPECT_EQ(site->requests().last(), expected);
     }
-    for (const Processed &reply : std::as_const(processed))
-        EXPECT_EQ(reply.reply, QString::fromLatin1(kPage));
 }
 
-TEST_F(SearchEngineTest, AReplyInPiecesIsProcessedOnceAsTheirConcatenation)
+TEST_F(SearchEngineTest, AReplyInPiecesIsCutOnceFromTheirConcatenation)
 {
     enableOnly({1});
     sites[1]->setScript(
         SiteScript::inPieces({"HTTP/1.0 200 OK\r\n", "\r\n<pre>S\xe5", "ng</pre>"}, 40));
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
     ASSERT_TRUE(waitDone());
-    ASSERT_EQ(processed.size(), 1);
-    EXPECT_EQ(processed[0].index, 1);
-    EXPECT_EQ(processed[0].reply, u16(u"HTTP/1.0 200 OK\r\n\r\n<pre>Sång</pre>"));
-    EXPECT_EQ(engine->state().sourcesFinished, 1);
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(seen.lyrics, u16(u"Sång"));
+    EXPECT_EQ(outcomeOf(1).end, SourceEnd::Answered);
+    EXPECT_EQ(outcomeOf(1).rows, 1);
 }
 
-TEST_F(SearchEngineTest, FailingSourcesEndByErrorOrTimeoutAndTheSearchCompletes)
+// Every search that gets past its checks ends exactly once, however it ends, and so does each
+// source it started.
+TEST_F(SearchEngineTest, EverySearchEndsExactlyOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        SearchEnd end;
+        int searches; // finished signals expected
+    };
+    const Case cases[] = {
+        {"every source answers", [] {}, SearchEnd::Done, 1},
+        {"stopped while sources wait",
+         [this] {
+             for (const auto &site : sites)
+                 site->setScript(SiteScript::silence());
+             ASSERT_TRUE(sites[0]->waitForRequests(1));
+             engine->stopSearch();
+             engine->stopSearch(); // a second stop is nothing
+         },
+         SearchEnd::Stopped, 1},
+        {"replaced by a newer search",
+         [this] {
+             for (const auto &site : sites)
+                 site->setScript(SiteScript::silence());
+             ASSERT_TRUE(search(QStringLiteral("newer"), QStringLiteral("song")));
+             engine->stopSearch();
+         },
+         SearchEnd::Replaced, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeEngine(sites.config());
+        for (const auto &site : sites)
+            site->setScript(SiteScript::whole(kPage));
+        ASSERT_TRUE(search(QString::fromLatin1(c.name), QStringLiteral("b")));
+        c.run();
+        ASSERT_TRUE(waitDone());
+        ASSERT_EQ(seen.finished.size(), c.searches);
+        EXPECT_EQ(seen.finished.first().end, c.end);
+        EXPECT_EQ(seen.sources.size(), kSourceCount * c.searches);
+        EXPECT_TRUE(seen.ready);
+        for (int i = 0; i < kSourceCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(engine->startTimerActive(i));
+            EXPECT_FALSE(engine->timeoutTimerActive(i));
+            EXPECT_FALSE(engine->limitTimerActive(i));
+        }
+    }
+}
+
+TEST_F(SearchEngineTest, EachWayASourceFailsIsNamedAndKeepsTheSearchFromTheCache)
 {
     DeploymentConfig config = sites.config();
     config.sources[1].address = *HostPort::parse(QStringLiteral("unresolvable.invalid"));
     makeEngine(config);
     sites[0]->setScript(SiteScript::silence());
     sites[2]->setScript(SiteScript::closeWithoutData());
-    sites[3]->setScript(SiteScript::whole(kPage));
+    sites[3]->setScript(SiteScript::reset());
     sites[4]->acceptNothing();
 
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return engine->state().sourcesFinished == 3; }, kTimeoutMs));
-    EXPECT_LT(clock.elapsed(), kTimeoutMs);
-    EXPECT_EQ(engine->phase(1), SourcePhase::GivenUp) << "unresolvable host";
-    EXPECT_EQ(engine->phase(4), SourcePhase::GivenUp) << "refused connection";
-    EXPECT_EQ(engine->phase(3), SourcePhase::Processed);
-    EXPECT_EQ(engine->phase(0), SourcePhase::Open) << "silent";
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return engine->phase(2) == SourcePhase::ClosedEmpty; }, 1000));
-    EXPECT_EQ(engine->state().statusText, kStatusWorking);
-    EXPECT_FALSE(view.ready);
-
     ASSERT_TRUE(waitDone());
-    EXPECT_GE(clock.elapsed(), kTimeoutMs * 0.95); // coarse timers may fire 5% early
-    EXPECT_EQ(engine->phase(0), SourcePhase::GivenUp);
-    EXPECT_EQ(engine->phase(2), SourcePhase::GivenUp);
-    EXPECT_EQ(engine->state().sourcesFinished, 5);
-    EXPECT_EQ(processed.size(), 1);
-    EXPECT_TRUE(view.ready);
-    EXPECT_FALSE(engine->state().searchRunning);
-    // progress1 shows the status at the start of a tick, so "Done" appears one tick later.
-    EXPECT_EQ(view.status, kStatusWorking);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return view.status == kStatusDone; }, 200));
+    struct Expected {
+        const char *name;
+        int index;
+        SourceEnd end;
+        const char *reason;
+    };
+    const Expected expected[] = {
+        {"silent", 0, SourceEnd::TimedOut, "no answer for 15 s"},
+        {"unresolvable host", 1, SourceEnd::Failed, "host not found"},
+        {"closed without data", 2, SourceEnd::Failed, "closed without answering"},
+        {"reset before any data", 3, SourceEnd::Failed, "connection reset"},
+        {"refused", 4, SourceEnd::Failed, "connection refused"},
+    };
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(outcomeOf(e.index).end, e.end);
+        EXPECT_EQ(outcomeOf(e.index).reason, QString::fromLatin1(e.reason));
+        EXPECT_EQ(engine->phase(e.index), SourcePhase::GivenUp);
+    }
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_TRUE(seen.finished[0].sourceFailed);
+    EXPECT_FALSE(seen.finished[0].cacheable);
+    EXPECT_FALSE(QFile::exists(engine->cacheFilePath()));
 }
 
-TEST_F(SearchEngineTest, ASourceThatKeepsSendingStaysAliveUntilStopped)
+TEST_F(SearchEngineTest, AResetCountsItsSourceAtOnceAndAResetAfterDataIsNoAnswer)
 {
-    makeEngine(sites.config(), {1, 300});
-    enableOnly({0});
-    sites[0]->setScript(SiteScript::dripFeed("x", 100));
-    ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
-    QTest::qWait(1000);
-    EXPECT_EQ(engine->state().statusText, kStatusWorking);
-    EXPECT_EQ(engine->phase(0), SourcePhase::Open);
-    EXPECT_GE(engine->state().slots[0].replyText.size(), 5);
+    // An inactivity limit far beyond the test's wait: only the reset can end these sources.
+    makeEngine(sites.config(), {1, 60000});
+    enableOnly({1, 3});
+    SiteScript resetAfterData;
+    resetAfterData.pieces = {{"HTTP/1.0 200 OK\r\n\r\n<pre>first lines", 0}};
+    resetAfterData.ending = SiteScript::Ending::Reset;
+    sites[1]->setScript(resetAfterData);
+    sites[3]->setScript(SiteScript::reset());
 
-    engine->stopSearch();
-    ASSERT_TRUE(waitDone(200));
-    EXPECT_TRUE(processed.isEmpty());
+    ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
+    ASSERT_TRUE(waitDone(5000));
+    EXPECT_EQ(outcomeOf(1).end, SourceEnd::Failed);
+    EXPECT_EQ(outcomeOf(1).reason, QStringLiteral("connection reset"));
+    EXPECT_EQ(outcomeOf(3).end, SourceEnd::Failed);
+    EXPECT_TRUE(seen.rows.isEmpty());
+    EXPECT_FALSE(QFile::exists(engine->cacheFilePath()));
+}
+
+TEST_F(SearchEngineTest, ASourceThatKeepsSendingOutlivesTheInactivityLimitButNotTheOverallOne)
+{
+    makeEngine(sites.config(), {1, kTimeoutMs, kTimeoutMs, 4 * kTimeoutMs});
+    enableOnly({0});
+    sites[0]->setScript(SiteScript::dripFeed("x", kTimeoutMs / 3));
+    ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
+    // Six pieces take longer than one inactivity limit.
+    ASSERT_TRUE(waitUntil([this] { return engine->state().slots[0].replyText.size() >= 6; }, 5000));
+    EXPECT_EQ(engine->phase(0), SourcePhase::Open);
+    EXPECT_TRUE(engine->isSearching());
+    EXPECT_TRUE(engine->limitTimerActive(0));
+
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(outcomeOf(0).end, SourceEnd::TimedOut);
+    EXPECT_EQ(outcomeOf(0).reason, QStringLiteral("not done within the time limit"));
+    EXPECT_FALSE(QFile::exists(engine->cacheFilePath()));
+    sites[0]->closeAll();
 }
 
 TEST_F(SearchEngineTest, AfterAStopALateCloseChangesNothing)
@@ -207,36 +263,33 @@ TEST_F(SearchEngineTest, AfterAStopALateCloseChangesNothing)
     sites[0]->setScript(SiteScript::inPieces({kPage}, 300));
     sites[2]->setScript(SiteScript::whole(kPage));
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return processed.size() == 1; }, 1000));
+    ASSERT_TRUE(waitUntil([this] { return seen.sources.size() == 1; }, 2000));
     engine->stopSearch();
-    ASSERT_TRUE(waitDone(200));
-    EXPECT_TRUE(view.ready);
-
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sites[0]->openConnectionCount() == 0; }, 2000));
-    QTest::qWait(50);
-    EXPECT_EQ(processed.size(), 1);
-    EXPECT_EQ(engine->state().sourcesFinished, 5);
-    EXPECT_NE(engine->phase(0), SourcePhase::Processed);
+    EXPECT_TRUE(seen.ready);
+    EXPECT_EQ(outcomeOf(0).end, SourceEnd::Stopped);
     EXPECT_FALSE(engine->timeoutTimerActive(0));
+    // The stop let go of the connection at once.
+    EXPECT_TRUE(waitUntil([this] { return sites[0]->openConnectionCount() == 0; }, 2000));
+    EXPECT_EQ(seen.sources.size(), 2);
+    EXPECT_EQ(seen.finished.size(), 1);
+    EXPECT_EQ(engine->phase(0), SourcePhase::Dropped);
 }
 
 TEST_F(SearchEngineTest, ALateReplyOfAStoppedSearchIsNotCountedInTheNextOne)
 {
     // A long start delay leaves the old connection open while the new search waits to connect.
-    makeEngine(sites.config(), {300, kTimeoutMs});
-    enableOnly({0});
-    sites[0]->setRoute(
-        FakeLyricsSite::pathOf(expectedRequest(0, QStringLiteral("old"), QStringLiteral("song"))),
-        SiteScript::inPieces({"old reply"}, 100));
-    sites[0]->setScript(SiteScript::whole("new reply"));
+    makeEngine(sites.config(), {300, 3000});
+    enableOnly({1});
+    sites[1]->setRoute("/lyrics/old/song.html", SiteScript::inPieces({"old reply"}, 100));
+    sites[1]->setScript(SiteScript::whole(kPage));
 
     ASSERT_TRUE(search(QStringLiteral("old"), QStringLiteral("song")));
-    ASSERT_TRUE(sites[0]->waitForRequests(1));
+    ASSERT_TRUE(sites[1]->waitForRequests(1));
     engine->stopSearch();
     ASSERT_TRUE(search(QStringLiteral("new"), QStringLiteral("song")));
     ASSERT_TRUE(waitDone());
-    ASSERT_EQ(processed.size(), 1);
-    EXPECT_EQ(processed[0].reply, QStringLiteral("new reply"));
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(seen.lyrics, QStringLiteral("words"));
     EXPECT_EQ(engine->state().sourcesFinished, 1);
 }
 
@@ -247,39 +300,39 @@ TEST_F(SearchEngineTest, AnOversizedReplyIsGivenUp)
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(engine->phase(0), SourcePhase::GivenUp);
-    EXPECT_TRUE(processed.isEmpty());
+    EXPECT_EQ(outcomeOf(0).reason, QStringLiteral("reply over 16 MiB"));
     EXPECT_TRUE(engine->state().slots[0].replyText.size() <= kMaxReplyBytes);
 }
 
-TEST_F(SearchEngineTest, WithNoSourceEnabledTheButtonStaysBusyUntilStopped)
+TEST_F(SearchEngineTest, WithNoSourceEnabledTheSearchEndsAtOnce)
 {
-    engine->state().statusText = QStringLiteral("Done");
     enableOnly({});
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
-    QTest::qWait(60);
-    EXPECT_FALSE(view.ready);
+    EXPECT_FALSE(engine->isSearching());
+    EXPECT_TRUE(seen.ready);
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_EQ(seen.finished[0].end, SearchEnd::Done);
+    EXPECT_FALSE(seen.finished[0].cacheable);
     EXPECT_EQ(engine->state().sourcesStarted, 0);
-    EXPECT_FALSE(view.calls.contains(QStringLiteral("compact")));
-    engine->stopSearch();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return view.ready; }, 200));
+    EXPECT_FALSE(QFile::exists(engine->cacheFilePath()));
 }
 
 TEST_F(SearchEngineTest, ACacheFileAnswersWithoutTheNetwork)
 {
-    engine->options().popupOnSearch = true;
     QFile file(home.filePath(QStringLiteral("ab - cd.lyr")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // an empty file is present too
     file.close();
 
-    view.artist = QStringLiteral("  a?b  ");
-    view.song = QStringLiteral("c/d");
-    engine->startSearch();
-    EXPECT_EQ(view.artist, QStringLiteral("ab"));
-    EXPECT_EQ(view.song, QStringLiteral("cd"));
+    engine->startSearch(QStringLiteral("  a?b  "), QStringLiteral("c/d"));
+    EXPECT_EQ(seen.artist, QStringLiteral("ab"));
+    EXPECT_EQ(seen.song, QStringLiteral("cd"));
     EXPECT_EQ(engine->cacheFilePath(), home.filePath(QStringLiteral("ab - cd.lyr")));
-    EXPECT_EQ(view.calls, (QStringList{"clear", "busy", "compact", "popup", "ready"}));
+    EXPECT_EQ(seen.calls, (QStringList{"clear", "busy", "ready"}));
     EXPECT_EQ(engine->state().statusText, kStatusDone);
-    QTest::qWait(50);
+    ASSERT_EQ(seen.finished.size(), 1);
+    EXPECT_TRUE(seen.finished[0].fromCache);
+    ASSERT_EQ(seen.sources.size(), kSourceCount);
+    EXPECT_EQ(seen.sources[0].outcome.end, SourceEnd::FromCache);
     for (const auto &site : sites)
         EXPECT_EQ(site->connectionCount(), 0);
 }
@@ -306,27 +359,31 @@ TEST_F(SearchEngineTest, EmptyNamesAreRefused)
         {"auto-get, song of spaces", "a", "  ", true, nullptr, nullptr, true},
     };
     for (const Case &c : cases) {
-        engine->state().sourcesStarted = 7;
+        SCOPED_TRACE(c.name);
+        engine->setAutogetOn(false);
+        ASSERT_TRUE(search(QString::fromLatin1(c.name), QStringLiteral("first search")));
+        ASSERT_TRUE(waitDone());
+        ASSERT_EQ(engine->state().sourcesStarted, kSourceCount);
+        const int finishedBefore = int(seen.finished.size());
         prompts.shown.clear();
-        view.calls.clear();
+        seen.calls.clear();
+
         engine->setAutogetOn(c.autoget);
-        EXPECT_FALSE(search(QString::fromLatin1(c.artist), QString::fromLatin1(c.song))) << c.name;
-        EXPECT_TRUE(engine->state().searchIdle) << c.name;
+        EXPECT_FALSE(search(QString::fromLatin1(c.artist), QString::fromLatin1(c.song)));
+        EXPECT_TRUE(engine->state().searchIdle);
         if (c.message) {
-            ASSERT_EQ(prompts.shown.size(), 1) << c.name;
-            EXPECT_EQ(prompts.shown[0].text, QString::fromLatin1(c.message)) << c.name;
-            EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Exclamation) << c.name;
-            EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Melvane")) << c.name;
-            EXPECT_EQ(view.calls, QStringList{QString::fromLatin1(c.focus)}) << c.name;
+            ASSERT_EQ(prompts.shown.size(), 1);
+            EXPECT_EQ(prompts.shown[0].text, QString::fromLatin1(c.message));
+            EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Exclamation);
+            EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Melvane"));
+            EXPECT_EQ(seen.calls, QStringList{QString::fromLatin1(c.focus)});
         } else {
-            EXPECT_TRUE(prompts.shown.isEmpty()) << c.name;
-            EXPECT_TRUE(view.calls.isEmpty()) << c.name;
+            EXPECT_TRUE(prompts.shown.isEmpty());
+            EXPECT_TRUE(seen.calls.isEmpty());
         }
-        EXPECT_EQ(engine->state().sourcesStarted, c.resetDone ? 0 : 7) << c.name;
-        EXPECT_EQ(view.artist, QString::fromLatin1(c.artist)) << c.name; // boxes untouched
+        EXPECT_EQ(engine->state().sourcesStarted, c.resetDone ? 0 : kSourceCount);
+        EXPECT_EQ(seen.finished.size(), finishedBefore); // nothing started, nothing ends
     }
-    for (const auto &site : sites)
-        EXPECT_EQ(site->connectionCount(), 0);
 }
 
 } // namespace

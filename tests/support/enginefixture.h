@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fakesearchview.h"
 #include "fivesites.h"
 #include "scriptedprompts.h"
 #include "search/searchengine.h"
+#include "searchrecorder.h"
 #include "testenv.h"
 
 #include <QTemporaryDir>
@@ -17,8 +17,7 @@
 
 namespace melvane::test {
 
-// An engine whose five sources are fake sites, driven through a fake search window and polled
-// every 10 ms as the search window's timer would.
+// An engine whose sources are fake sites, listened to as the windows listen.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,50 +30,39 @@ protected:
     {
         engine = std::make_unique<SearchEngine>(SourceTable(config),
                                                 ProgramFolder(home.path(), home.path()), prompts);
-        engine->setView(&view);
         engine->setTimings(timings);
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, engine.get(),
-                         [this] { engine->completionStep(); });
-        poll.start();
+        seen = SearchRecorder();
+        seen.listenTo(*engine);
     }
 
     void enableOnly(std::initializer_list<int> indices)
     {
-        view.enabled.fill(false);
+        engine->options().sourceEnabled.fill(false);
         for (int i : indices)
-            view.enabled[i] = true;
+            engine->options().sourceEnabled[i] = true;
     }
 
     // Whether the search got past its checks (a cache hit completes before this returns).
     bool search(const QString &artist, const QString &song)
     {
-        view.artist = artist;
-        view.song = song;
-        const qsizetype busyBefore = view.calls.count(QStringLiteral("busy"));
-        engine->startSearch();
-        return view.calls.count(QStringLiteral("busy")) > busyBefore;
+        const int startedBefore = seen.started;
+        engine->startSearch(artist, song);
+        return seen.started > startedBefore;
     }
 
+    // Waits until the search has finished (and so has been stored when it may be).
     bool waitDone(int ms = 8000)
     {
-        return waitUntil([this] { return engine->state().statusText == kStatusDone; }, ms);
-    }
-
-    // Waits until the search is complete and the tick after it has had its chance to store it.
-    bool waitSettled(int ms = 8000)
-    {
-        return waitDone(ms) && waitUntil([this] { return view.status == kStatusDone; }, ms);
+        return waitUntil([this] { return !engine->isSearching(); }, ms);
     }
 
     QString label(int index) const { return engine->sourceTable().row(index).label; }
 
     QTemporaryDir home;
     ScriptedPrompts prompts;
-    FakeSearchView view;
     FiveSites sites;
     std::unique_ptr<SearchEngine> engine;
-    QTimer poll;
+    SearchRecorder seen;
 };
 
 } // namespace melvane::test

@@ -4,6 +4,7 @@
 #include "search/searchengine.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
+#include "support/fixturesites.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
@@ -31,6 +32,8 @@ using namespace melvane;
 using namespace melvane::test;
 
 namespace {
+
+const QByteArray kEnd = "\x01\x02\x03"; // ends a record of a cache file
 
 // The lyrics box holds one line break where the lyrics carry CR LF.
 QString displayed(QString lyrics)
@@ -65,14 +68,13 @@ protected:
 
     QString label(int index) const { return engine->sourceTable().row(index).label; }
 
-    // A finished search with the rows given, listed through addResultRow.
-    void listRows(const QList<SearchResult> &rows)
+    // A finished search whose rows come from its cache file, in the file's order.
+    void listFromCache(const QByteArray &file)
     {
-        engine->state().searchIdle = false;
-        for (const SearchResult &row : rows)
-            engine->results().addResultRow(row.engine, row.relevancy, row.artist, row.song, row.id);
-        engine->state().searchIdle = true;
-        engine->state().statusText = kStatusDone;
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("x - y.lyr")), file));
+        engine->startSearch(QStringLiteral("x"), QStringLiteral("y"));
+        ASSERT_FALSE(engine->isSearching());
+        ASSERT_EQ(engine->state().statusText, kStatusDone);
     }
 
     void clickHeader(int column)
@@ -166,19 +168,22 @@ TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
 
 TEST_F(LyricsWindowTest, AListingRowShowsTheLyricsOfItsSlot)
 {
-    engine->state().listingMatches[2].lyrics = QStringLiteral("second match");
-    listRows({{label(0), "High", "a", "b", "0"}, {label(3), "Medium", "c", "d", "2"}});
+    listFromCache("0:yes:High:a:b:page words" + kEnd +
+                  "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
     QTreeWidget *list = lyrics->ListView1;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(columnTexts(4), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("page words")) << "the first row's";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(1)).center());
+                      list->visualItemRect(list->topLevelItem(2)).center());
     EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("second match"));
 }
 
 TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
 {
-    listRows({{label(0), "High", "b", "x", "0"},
-              {label(3), "Medium", "a", "y", "1"},
-              {label(1), "High", "c", "z", "0"}});
+    listFromCache("0:yes:High:b:x:l0" + kEnd + "3:yes:Medium:a:y:m1\x02" + kEnd +
+                  "1:yes:High:c:z:l1" + kEnd);
+    EXPECT_EQ(columnTexts(2), (QStringList{"b", "a", "c"})) << "the file's order";
     clickHeader(1);
     EXPECT_EQ(columnTexts(1), (QStringList{"Medium", "High", "High"}));
     clickHeader(1);
@@ -189,27 +194,43 @@ TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
     clickHeader(2);
     EXPECT_EQ(columnTexts(2), (QStringList{"a", "b", "c"})) << "artist, ascending";
 
-    engine->state().statusText = kStatusWorking;
-    clickHeader(2);
-    EXPECT_EQ(columnTexts(2), (QStringList{"a", "b", "c"})) << "ignored while working";
+    // Ignored while a search is working: its rows are still arriving. The listing answers, the
+    // last site keeps the search working.
+    engine->setTimings({1, 60000, 60000});
+    for (int i : {0, 1, 2})
+        searchWindow->sourceBoxes[i]->setChecked(false);
+    scriptFixtureSites(sites);
+    sites[4]->setScript(SiteScript::silence());
+    engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    ASSERT_TRUE(sites[4]->waitForRequests(1));
+    ASSERT_TRUE(waitUntil([this] { return lyrics->ListView1->topLevelItemCount() == 2; }, 5000));
+    ASSERT_EQ(engine->state().statusText, kStatusWorking);
+    const QStringList arrived = columnTexts(3);
+    clickHeader(3);
+    EXPECT_EQ(columnTexts(3), arrived) << "ignored while working";
+    EXPECT_EQ(lyrics->sortColumn(), 2);
     EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
+
+    engine->stopSearch();
+    clickHeader(3);
+    EXPECT_EQ(lyrics->sortColumn(), 3) << "heard again once the search is over";
+    EXPECT_EQ(lyrics->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(columnTexts(3), (QStringList{"Hello", "Hell"}));
 }
 
 TEST_F(LyricsWindowTest, SortingByRelevancyKeepsHighRowsOnTop)
 {
     engine->options().sortByRelevancy = true;
     clickHeader(4); // a column sort from before stops with the next relevancy sort
-    listRows({{label(3), "Medium", "a", "x", "1"},
-              {label(3), "Medium", "b", "y", "2"},
-              {label(0), "High", "c", "z", "0"}});
+    listFromCache("3:yes:Medium:a:x:m1\x02Medium:b:y:m2\x02" + kEnd + "0:yes:High:c:z:l0" + kEnd);
     EXPECT_EQ(columnTexts(1), (QStringList{"High", "Medium", "Medium"}));
     EXPECT_EQ(columnTexts(2), (QStringList{"c", "a", "b"}));
     EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
 
     engine->options().sortByRelevancy = false;
-    lyrics->clearResults();
-    listRows({{label(3), "Medium", "a", "x", "1"}, {label(0), "High", "c", "z", "0"}});
+    listFromCache("3:yes:Medium:a:x:m1\x02" + kEnd + "0:yes:High:c:z:l0" + kEnd);
     EXPECT_EQ(columnTexts(1), (QStringList{"Medium", "High"})) << "arrival order";
+    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("m1")) << "the first row's lyrics";
 }
 
 TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)

@@ -1,9 +1,12 @@
 #include "ui/searchwindow.h"
 
 #include "search/searchengine.h"
+#include "support/fakewindowtitles.h"
 #include "support/fivesites.h"
+#include "support/fixtures.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/testenv.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/twips.h"
@@ -73,11 +76,15 @@ TEST_F(SearchWindowTest, OpensReadyWithEmptyBoxesAndLabelledSourceBoxes)
     EXPECT_TRUE(handShown());
     EXPECT_EQ(window->width(), toPixels(4935));
     const char *names[] = {"Check1", "Check2", "Check3", "Check4", "Check7"};
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kSourceCount; ++i) {
+        SCOPED_TRACE(names[i]);
         auto *box = window->findChild<QCheckBox *>(QString::fromLatin1(names[i]));
-        ASSERT_NE(box, nullptr) << names[i];
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            continue;
         EXPECT_EQ(box->text(), engine->sourceTable().row(i).label);
         EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(engine->options().sourceEnabled[i]) << "the option follows its box";
     }
     EXPECT_FALSE(window->hasLyricsWindow() && window->lyricsWindow()->isVisible());
 }
@@ -115,29 +122,63 @@ TEST_F(SearchWindowTest, ASearchCleansTheBoxesCollapsesAndCompletes)
     QTest::mouseClick(window->Image8, Qt::LeftButton);
     EXPECT_TRUE(prompts.shown.isEmpty());
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil([this] { return handShown(); }, 5000));
+    EXPECT_FALSE(engine->isSearching()) << "the hand comes back when the search finishes";
+    EXPECT_TRUE(waitUntil(
         [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Done"); },
-        500));
+        5000))
+        << "the next tick shows the status";
     for (const auto &site : sites)
         EXPECT_EQ(site->requests().size(), 1);
 }
 
-TEST_F(SearchWindowTest, AStopCompletesTheSearchAtTheNextTick)
+TEST_F(SearchWindowTest, AStopCompletesTheSearchAtOnceAndTheTickShowsIt)
 {
+    engine->setTimings({1, 60000, 60000}); // silent sites, not timed out before the stop
     for (const auto &site : sites)
         site->setScript(SiteScript::silence());
+    QSignalSpy finished(engine.get(), &SearchEngine::searchFinished);
     window->Text1->setText(QStringLiteral("a"));
     window->Text2->setText(QStringLiteral("b"));
     QTest::mouseClick(window->Image8, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Working.."); },
-        1000));
+        5000));
     QTest::mouseClick(window->Image9, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 500));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(handShown());
+    EXPECT_FALSE(engine->isSearching());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0][0].value<SearchOutcome>().end, SearchEnd::Stopped);
+    EXPECT_TRUE(waitUntil(
         [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Done"); },
-        500));
+        5000));
+}
+
+TEST_F(SearchWindowTest, TheTickShowsThePlayerSongAndAutoGetSearchesForANewOne)
+{
+    FakeWindowTitles titles;
+    titles.title = QStringLiteral("3. Band - Tune - Winamp");
+    window->setWindowTitleSource(&titles);
+    LyricsWindow *lyrics = window->lyricsWindow();
+    ASSERT_TRUE(waitUntil([lyrics] { return lyrics->winamp1->text() == "Band - Tune"; }, 5000));
+    EXPECT_EQ(lyrics->progress1->text(), QStringLiteral("Idle"));
+    EXPECT_TRUE(window->Text1->text().isEmpty()) << "auto-get is off";
+
+    engine->setTimings({1, 60000, 60000});
+    for (const auto &site : sites)
+        site->setScript(SiteScript::silence());
+    window->autogett1->setChecked(true);
+    ASSERT_TRUE(waitUntil([this] { return engine->isSearching(); }, 5000));
+    EXPECT_EQ(window->Text1->text(), QStringLiteral("Band"));
+    EXPECT_EQ(window->Text2->text(), QStringLiteral("Tune"));
+    EXPECT_FALSE(handShown());
+    EXPECT_TRUE(waitUntil([lyrics] { return lyrics->progress1->text() == "Working.."; }, 5000));
+
+    titles.present = false;
+    EXPECT_TRUE(waitUntil([lyrics] { return lyrics->winamp1->text() == "N/A"; }, 5000));
+    EXPECT_TRUE(engine->isSearching()) << "no player, nothing new to search for";
+    window->setWindowTitleSource(nullptr);
+    engine->stopSearch();
 }
 
 TEST_F(SearchWindowTest, APopUpShowsTheLyricsWindowAndClearsIt)
@@ -180,6 +221,22 @@ TEST_F(SearchWindowTest, ClearCacheButtonDeletesTheCacheFiles)
     EXPECT_FALSE(file.exists());
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The cache has been successfully cleared!"));
+}
+
+TEST_F(SearchWindowTest, OnlyHighRelevancyMatchesFollowTheirBox)
+{
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("a - b.lyr")),
+                          "3:yes:High:a:b:x\x02Medium:a:c:y\x02\x01\x02\x03"));
+    window->Text1->setText(QStringLiteral("a"));
+    window->Text2->setText(QStringLiteral("b"));
+    QTreeWidget *list = window->lyricsWindow()->ListView1;
+    for (const bool onlyHigh : {true, false}) {
+        SCOPED_TRACE(onlyHigh);
+        window->Check5->setChecked(onlyHigh);
+        EXPECT_EQ(engine->options().onlyHighRelevancy, onlyHigh);
+        QTest::mouseClick(window->Image8, Qt::LeftButton); // answered from the file at once
+        EXPECT_EQ(list->topLevelItemCount(), onlyHigh ? 1 : 2);
+    }
 }
 
 TEST_F(SearchWindowTest, TheTwoAutoGetBoxesMirrorEachOtherOnce)
@@ -272,6 +329,8 @@ TEST_F(SearchWindowTest, TheSettingsPanelOpensAndCloses)
     window->toggleSettingsPanel();
     EXPECT_EQ(window->height(), compact) << "and it stays so while the search runs";
     engine->stopSearch();
+    window->toggleSettingsPanel();
+    EXPECT_EQ(window->height(), expanded) << "and opens again once it is over";
 }
 
 TEST_F(SearchWindowTest, TheLyricsPictureShowsAndHidesTheLyricsWindow)

@@ -6,6 +6,7 @@
 #include "ui/searchwindow.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,8 +78,11 @@ TEST_F(TrayTest, TheTrayIconTakesTheWindowAndGivesItBack)
     const QPoint where = icon->geometry().center();
 
     // A right click brings the program forward but leaves the window in the tray.
+    QSignalSpy activated(icon, &QSystemTrayIcon::activated);
     ASSERT_TRUE(clickAt(where, 3, 1));
-    QTest::qWait(300);
+    ASSERT_TRUE(activated.wait(5000)) << "the click reached the icon";
+    EXPECT_EQ(activated.last().at(0).value<QSystemTrayIcon::ActivationReason>(),
+              QSystemTrayIcon::Context);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.trayIcon(), icon);
 
@@ -91,7 +95,11 @@ TEST_F(TrayTest, TheTrayIconTakesTheWindowAndGivesItBack)
     // A second double-click finds no icon there.
     window.move(400, 400);
     ASSERT_TRUE(clickAt(where, 1, 2));
-    QTest::qWait(300);
+    // The server delivers clicks in order: once a later click on the window has arrived, the
+    // double-click has had its effect, if it had one.
+    QSignalSpy later(window.Image7, &ImageButton::clicked);
+    ASSERT_TRUE(clickAt(window.Image7->mapToGlobal(window.Image7->rect().center()), 1, 1));
+    ASSERT_TRUE(later.wait(5000));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.trayIcon(), nullptr);
 }

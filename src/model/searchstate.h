@@ -1,12 +1,13 @@
 #pragma once
 
+#include "model/sourcekinds.h"
+
 #include <QString>
 
 #include <array>
 
 namespace melvane {
 
-inline constexpr int kSlotCount = 5;
 inline constexpr int kListingSlotCount = 101;
 
 inline const QString kStatusIdle = QStringLiteral("Idle");
@@ -46,7 +47,7 @@ struct SearchState {
     // Raised whenever a search resets the state: work begun for an earlier search can tell it
     // no longer owns the state.
     quint64 searchSerial = 0;
-    std::array<SourceSlot, kSlotCount> slots;
+    std::array<SourceSlot, kSourceCount> slots;
     std::array<ListingMatch, kListingSlotCount> listingMatches;
 };
 

@@ -20,7 +20,7 @@ constexpr std::array<const char *, kSourceCount> kEnableBoxes = {"Check1", "Chec
 SourceTable::SourceTable(const DeploymentConfig &config)
 {
     for (int i = 0; i < kSourceCount; ++i) {
-        m_rows[i] = {i, QString::fromLatin1(kEnableBoxes[i]), pathTemplate(i),
+        m_rows[i] = {i, kSourceKinds[i], QString::fromLatin1(kEnableBoxes[i]), pathTemplate(i),
                      config.sources[i].address, config.sources[i].label};
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/sourcekinds.h"
 #include "platform/deploymentconfig.h"
 
 #include <QString>
@@ -10,6 +11,7 @@ namespace melvane {
 
 struct SourceRow {
     int index = 0;
+    SourceKind kind = SourceKind::Page;
     QString enableBox;    // the search window's box that enables the source
     QString pathTemplate; // FIRST, ARTIST, SONG and THESONG are filled by the request builder
     HostPort address;
