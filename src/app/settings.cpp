@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "app/settingsfile.h"
+#include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
 #include "search/searchengine.h"
 #include "ui/lyricswindow.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextEdit>
 
 #include <cmath>
@@ -267,11 +267,7 @@ bool saveSettings(SearchWindow &search, const QString &path)
         oneLine(search.sourceBoxes[4]),
         oneLine(search.Check8),
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(lines));
-    return file.commit();
+    return writeFileAtomically(path, encode(lines)).written;
 }
 
 } // namespace melvane

@@ -1,5 +1,6 @@
 #include "lyricscache.h"
 
+#include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
 #include "results/resultcollector.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace melvane {
 
@@ -129,11 +129,7 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
 
 bool writeLyricsCache(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return writeFileAtomically(path, bytes).written;
 }
 
 void clearLyricsCache(const QString &folder, Prompts &prompts,
