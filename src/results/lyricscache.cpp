@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace melvane {
 
 namespace {
@@ -125,6 +129,30 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
         }
     }
     return results;
+}
+
+std::optional<QByteArray> readLyricsCacheFile(const QString &path)
+{
+    // Opened without following a link and without waiting for a pipe's writer; then what was
+    // opened is looked at, so nothing can be swapped in between the look and the read.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxCacheFileBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(info.st_size + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (bytes.size() > info.st_size)
+        return std::nullopt; // it grew as it was read: not a file a search wrote whole
+    return bytes;
 }
 
 bool writeLyricsCache(const QString &path, const QByteArray &bytes)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace melvane {
 
@@ -35,6 +36,13 @@ struct CachedResult {
 
 // Reads what a file holds. A damaged file gives what can be read of it.
 QList<CachedResult> decodeLyricsCache(const QByteArray &bytes);
+
+// No search leaves a file this large; one that is, is taken as damaged.
+inline constexpr qint64 kMaxCacheFileBytes = 32 * 1024 * 1024;
+
+// The bytes of the cache file at path. No value when there is no regular file there (a symbolic
+// link, a folder or a pipe is none) or it is over kMaxCacheFileBytes: the search then runs anew.
+std::optional<QByteArray> readLyricsCacheFile(const QString &path);
 
 // Writes the file whole or not at all.
 bool writeLyricsCache(const QString &path, const QByteArray &bytes);

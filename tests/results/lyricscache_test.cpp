@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,40 @@ TEST(LyricsCacheFile, MatchesPastTheLastSlotAreNotRead)
     const QList<CachedResult> read = decodeLyricsCache(bytes + kEnd);
     ASSERT_EQ(read.size(), 100);
     EXPECT_EQ(read.last().match, 100);
+}
+
+TEST(LyricsCacheFile, OnlyARegularFileWithinTheSizeLimitIsRead)
+{
+    QTemporaryDir dir;
+    auto at = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    auto sized = [](const QString &path, qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    };
+    ASSERT_TRUE(writeFile(at("small.lyr"), "0:no\x01\x02\x03"));
+    ASSERT_TRUE(writeFile(at("empty.lyr"), ""));
+    ASSERT_TRUE(sized(at("largest.lyr"), kMaxCacheFileBytes));
+    ASSERT_TRUE(sized(at("too large.lyr"), kMaxCacheFileBytes + 1));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.lyr")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.lyr")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("small.lyr"), at("link.lyr")));
+
+    struct Case {
+        const char *name;
+        qint64 size; // of what is read; -1 when nothing is
+    };
+    const Case cases[] = {
+        {"small.lyr", 7},      {"empty.lyr", 0},   {"largest.lyr", kMaxCacheFileBytes},
+        {"too large.lyr", -1}, {"absent.lyr", -1}, {"folder.lyr", -1},
+        {"pipe.lyr", -1}, // and no wait for a writer
+        {"link.lyr", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QByteArray> read = readLyricsCacheFile(at(c.name));
+        EXPECT_EQ(read ? read->size() : -1, c.size);
+    }
+    EXPECT_EQ(readLyricsCacheFile(at("small.lyr")), QByteArray("0:no\x01\x02\x03"));
 }
 
 TEST(LyricsCacheFile, ClearingDeletesEveryCacheFile)
