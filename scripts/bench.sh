@@ -11,6 +11,7 @@ idle=${IDLE_SECONDS:-60}
 
 echo "== search engine"
 build/bench/search_bench --benchmark_counters_tabular=true
+build/bench/cache_bench --benchmark_counters_tabular=true
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
