@@ -19,27 +19,18 @@ namespace {
 
 constexpr int kLastWrittenMatch = 99;
 
+// The slots a file fills are 1 to 100; anything after slot 100 is not read at all.
+constexpr int kLastReadMatch = kListingSlotCount - 1;
+
 // The text before the first ":" of rest, which then loses it and the ":"; all of rest when
-// there is no ":".
-QString takeField(QString &rest)
+// there is no ":". A view, so that taking a field costs only the field.
+QStringView takeField(QStringView &rest)
 {
     const qsizetype colon = rest.indexOf(QLatin1Char(':'));
     if (colon < 0)
-        return std::exchange(rest, QString());
-    QString field = rest.left(colon);
-    rest.remove(0, colon + 1);
-    return field;
-}
-
-// A field of a listing match: as takeField, but never reaching into the next match.
-QString takeMatchField(QString &rest)
-{
-    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-    const qsizetype end = rest.indexOf(kMatchTerminator);
-    if (colon >= 0 && (end < 0 || colon < end))
-        return takeField(rest);
-    QString field = rest.left(end);
-    rest.remove(0, field.size());
+        return std::exchange(rest, QStringView());
+    const QStringView field = rest.left(colon);
+    rest = rest.mid(colon + 1);
     return field;
 }
 
@@ -83,22 +74,23 @@ QByteArray encodeLyricsCache(const SearchState &state)
 QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
 {
     QList<CachedResult> results;
-    QString text = codec1252::toUnicode(bytes);
+    const QString whole = codec1252::toUnicode(bytes);
+    QStringView text(whole);
     int matchCounter = 0;
     while (!text.isEmpty()) {
-        QString record;
+        QStringView record;
         const qsizetype end = text.indexOf(kRecordTerminator);
         if (end < 0) {
-            record = std::exchange(text, QString()); // a torn last record: read what is there
+            record = std::exchange(text, QStringView()); // a torn last record: read what is there
         } else {
             record = text.left(end);
-            text.remove(0, end + kRecordTerminator.size());
+            text = text.mid(end + kRecordTerminator.size());
         }
 
         const qsizetype colon = record.indexOf(QLatin1Char(':'));
         if (colon < 0 || colon + 1 >= record.size() || record[colon + 1] != u'y')
             continue;
-        const QString key = record.left(colon);
+        const QStringView key = record.left(colon);
         bool isNumber = false;
         const int source = key.toInt(&isNumber);
         if (!isNumber || key.size() != 1 || source < 0 || source >= kSlotCount)
@@ -108,24 +100,27 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
 
         if (source != kListingSource) {
             CachedResult result{source, 0, {}, {}, {}, {}};
-            result.relevancy = takeField(record);
-            result.artist = takeField(record);
-            result.song = takeField(record);
-            result.lyrics = record;
+            result.relevancy = takeField(record).toString();
+            result.artist = takeField(record).toString();
+            result.song = takeField(record).toString();
+            result.lyrics = record.toString();
             results.append(result);
             continue;
         }
-        while (record.contains(kMatchTerminator)) {
-            CachedResult result{source, ++matchCounter, {}, {}, {}, {}};
-            result.relevancy = takeMatchField(record);
-            result.artist = takeMatchField(record);
-            result.song = takeMatchField(record);
+        // Each match is cut at its terminator first, so a match short of ":" never takes a field
+        // from the next one.
+        while (matchCounter < kLastReadMatch) {
             const qsizetype matchEnd = record.indexOf(kMatchTerminator);
-            result.lyrics = matchEnd < 0 ? std::exchange(record, QString()) : record.left(matchEnd);
-            if (matchEnd >= 0)
-                record.remove(0, matchEnd + 1);
-            if (result.match < kListingSlotCount)
-                results.append(result);
+            if (matchEnd < 0)
+                break;
+            QStringView match = record.left(matchEnd);
+            record = record.mid(matchEnd + 1);
+            CachedResult result{source, ++matchCounter, {}, {}, {}, {}};
+            result.relevancy = takeField(match).toString();
+            result.artist = takeField(match).toString();
+            result.song = takeField(match).toString();
+            result.lyrics = match.toString();
+            results.append(result);
         }
     }
     return results;
