@@ -19,6 +19,15 @@ namespace {
 
 constexpr int kLastWrittenMatch = 99;
 
+// A field as written: characters 1, 2 and 3 end matches and records, so a page holding them
+// would forge rows under another source's label on the next search.
+QString fieldText(const QString &text)
+{
+    QString field = text;
+    field.removeIf([](QChar c) { return c.unicode() >= 1 && c.unicode() <= 3; });
+    return field;
+}
+
 // The slots a file fills are 1 to 100; anything after slot 100 is not read at all.
 constexpr int kLastReadMatch = kListingSlotCount - 1;
 
@@ -54,8 +63,9 @@ QByteArray encodeLyricsCache(const SearchState &state)
             for (; slot <= kLastWrittenMatch && !state.listingMatches[slot].lyrics.isEmpty();
                  ++slot) {
                 const ListingMatch &match = state.listingMatches[slot];
-                matches += match.relevancy + colon + match.artist + colon + match.song + colon +
-                           match.lyrics + kMatchTerminator;
+                matches += fieldText(match.relevancy) + colon + fieldText(match.artist) + colon +
+                           fieldText(match.song) + colon + fieldText(match.lyrics) +
+                           kMatchTerminator;
             }
             text += matches.isEmpty() ? key + QStringLiteral(":no")
                                       : key + QStringLiteral(":yes:") + matches;
@@ -63,8 +73,9 @@ QByteArray encodeLyricsCache(const SearchState &state)
             const SourceSlot &slot = state.slots[source];
             text += slot.lyrics.isEmpty()
                         ? key + QStringLiteral(":no")
-                        : key + QStringLiteral(":yes:") + slot.resultRelevancy + colon +
-                              slot.resultArtist + colon + slot.resultSong + colon + slot.lyrics;
+                        : key + QStringLiteral(":yes:") + fieldText(slot.resultRelevancy) + colon +
+                              fieldText(slot.resultArtist) + colon + fieldText(slot.resultSong) +
+                              colon + fieldText(slot.lyrics);
         }
         text += kRecordTerminator;
     }

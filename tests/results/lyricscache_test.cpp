@@ -61,6 +61,33 @@ TEST(LyricsCacheFile, ListingMatchesStartAtSlotZeroOrOneAndStopAtAGap)
     EXPECT_EQ(bytes.count('\x02') - 5, 100) << "slots 0 to 99, never slot 100";
 }
 
+TEST(LyricsCacheFile, CharactersThatEndRecordsNeverReachAField)
+{
+    const QString forged = QString::fromUtf16(u"\x01\x02\x03"
+                                              u"0:yes:High:Forged\u2026");
+    SearchState state;
+    state.slots[1] = {{},
+                      {},
+                      QStringLiteral("words") + forged,
+                      QStringLiteral("A\x02rtist"),
+                      QStringLiteral("So\x01ng"),
+                      QStringLiteral("Hi\x03gh")};
+    state.listingMatches[1] = {QStringLiteral("page\x02") + forged, QStringLiteral("x"),
+                               QStringLiteral("y"), QStringLiteral("High")};
+    const QByteArray bytes = encodeLyricsCache(state);
+    EXPECT_EQ(bytes, "0:no" + kEnd + "1:yes:High:Artist:Song:words0:yes:High:Forged\x85" + kEnd +
+                         "2:no" + kEnd + "3:yes:High:x:y:page0:yes:High:Forged\x85\x02" + kEnd +
+                         "4:no" + kEnd);
+
+    QList<QString> read;
+    for (const CachedResult &r : decodeLyricsCache(bytes))
+        read << QStringLiteral("%1/%2/%3/%4/%5")
+                    .arg(r.source)
+                    .arg(r.match)
+                    .arg(r.relevancy, r.artist, r.song);
+    EXPECT_EQ(read, (QList<QString>{"1/0/High/Artist/Song", "3/1/High/x/y"})) << "no forged row";
+}
+
 TEST(LyricsCacheFile, ReadsWhatADamagedFileStillHolds)
 {
     struct Case {
