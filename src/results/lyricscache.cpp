@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,18 +164,27 @@ std::optional<QByteArray> readLyricsCacheFile(const QString &path)
 
 bool writeLyricsCache(const QString &path, const QByteArray &bytes)
 {
+    // QSaveFile writes to where a link points, even a dangling one: out of the folder, perhaps
+    // creating a file there. A cache file that is a link is left alone and not written.
+    if (QFileInfo(path).isSymLink())
+        return false;
     return writeFileAtomically(path, bytes).written;
 }
 
 void clearLyricsCache(const QString &folder, Prompts &prompts,
                       const std::function<bool(const QString &)> &remove)
 {
+    // Hidden: an artist may begin with "."; System: a dangling link is listed only so. A file's
+    // own mode does not stop its removal here, so no mode is changed (through a link it would
+    // change the target's).
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.lyr")}, QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString path = dir.filePath(name);
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    const QFileInfoList entries = dir.entryInfoList(
+        {QStringLiteral("*.lyr")},
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        const QString path = entry.filePath();
         const bool removed = remove ? remove(path) : QFile::remove(path);
         if (!removed) {
             prompts.message(QStringLiteral("Some files couldn't be deleted."),

@@ -183,8 +183,99 @@ TEST(LyricsCacheFile, ClearingDeletesEveryCacheFile)
     clearLyricsCache(dir.path(), prompts);
     EXPECT_EQ(prompts.shown.size(), 2);
     EXPECT_EQ(prompts.shown[1].icon, PromptIcon::Information);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{".hidden.lyr", "notes.txt"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"notes.txt"}));
+}
+
+// A link's own presence, not its target's.
+bool entryExists(const QString &path)
+{
+    return QFileInfo(path).isSymLink() || QFileInfo::exists(path);
+}
+
+// A program folder with links out of it, next to a folder outside holding a read-only file.
+class CacheLinksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(QDir().mkpath(outside()));
+        ASSERT_TRUE(writeFile(target(), "outside"));
+        ASSERT_TRUE(QFile::setPermissions(target(), QFileDevice::ReadOwner));
+    }
+
+    QString folder() const { return root.filePath(QStringLiteral("home")); }
+    QString outside() const { return root.filePath(QStringLiteral("outside")); }
+    QString target() const { return outside() + QStringLiteral("/target.lyr"); }
+    QString inFolder(const char *name) const { return folder() + u'/' + QString::fromLatin1(name); }
+
+    void expectTargetUntouched() const
+    {
+        EXPECT_EQ(fileBytes(target()), "outside");
+        const auto ownerGroupOther = QFileDevice::Permissions(0x7077); // not "User": who asks
+        EXPECT_EQ(QFile::permissions(target()) & ownerGroupOther, QFileDevice::ReadOwner);
+        EXPECT_EQ(QDir(outside()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot),
+                  (QStringList{"target.lyr"}))
+            << "nothing is created outside the folder";
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_F(CacheLinksTest, NoCacheFileIsWrittenThroughALink)
+{
+    struct Case {
+        const char *name;
+        QString pointsTo;
+    };
+    ASSERT_TRUE(writeFile(inFolder("inside.lyr"), "inside"));
+    const Case cases[] = {
+        {"dangling.lyr", outside() + QStringLiteral("/new.lyr")},
+        {"to a file outside.lyr", target()},
+        {"to a file inside.lyr", inFolder("inside.lyr")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = inFolder(c.name);
+        ASSERT_TRUE(QFile::link(c.pointsTo, link));
+        EXPECT_FALSE(writeLyricsCache(link, "0:no\x01\x02\x03"));
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), c.pointsTo) << "the link stays as it was";
+    }
+    EXPECT_EQ(fileBytes(inFolder("inside.lyr")), "inside");
+    expectTargetUntouched();
+}
+
+TEST_F(CacheLinksTest, ClearingRemovesEveryCacheEntryAndNoLinkTarget)
+{
+    struct Case {
+        const char *name;
+        bool removed;
+    };
+    ASSERT_TRUE(writeFile(inFolder("a - b.lyr"), "x"));
+    ASSERT_TRUE(QFile::setPermissions(inFolder("a - b.lyr"), QFileDevice::ReadOwner));
+    ASSERT_TRUE(writeFile(inFolder(".dot artist - song.lyr"), "x"));
+    ASSERT_TRUE(writeFile(inFolder("notes.txt"), "x"));
+    ASSERT_TRUE(QFile::link(target(), inFolder("link to a file.lyr")));
+    ASSERT_TRUE(QFile::link(target(), inFolder(".hidden link.lyr")));
+    ASSERT_TRUE(QFile::link(outside() + QStringLiteral("/gone.lyr"), inFolder("dangling.lyr")));
+    ASSERT_TRUE(QFile::link(outside(), inFolder("link to a folder.lyr")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("a folder.lyr")));
+    const Case cases[] = {
+        {"a - b.lyr", true},          {".dot artist - song.lyr", true},
+        {"link to a file.lyr", true}, {".hidden link.lyr", true},
+        {"dangling.lyr", true},       {"link to a folder.lyr", true},
+        {"a folder.lyr", false},      {"notes.txt", false},
+    };
+
+    ScriptedPrompts prompts;
+    clearLyricsCache(folder(), prompts);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The cache has been successfully cleared!"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(entryExists(inFolder(c.name)), !c.removed);
+    }
+    expectTargetUntouched();
 }
 
 TEST(LyricsCacheFile, ClearingStopsAtTheFirstFileThatStays)
