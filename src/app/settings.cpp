@@ -214,12 +214,10 @@ void loadSettings(SearchWindow &search, const QString &path,
         applyDefaults(search);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QList<QString>> read = readLines(path);
+    if (!read)
         return;
-    const QList<QString> lines = splitLines(codec1252::toUnicode(file.readAll()));
-    file.close();
-
+    const QList<QString> &lines = *read;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i + 1);
         if (number <= kSettingsLines)
