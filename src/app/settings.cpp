@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "app/settingsfile.h"
+#include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
 #include "search/searchengine.h"
 #include "ui/lyricswindow.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextEdit>
 
 #include <cmath>
@@ -214,12 +214,10 @@ void loadSettings(SearchWindow &search, const QString &path,
         applyDefaults(search);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QList<QString>> read = readLines(path);
+    if (!read)
         return;
-    const QList<QString> lines = splitLines(codec1252::toUnicode(file.readAll()));
-    file.close();
-
+    const QList<QString> &lines = *read;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i + 1);
         if (number <= kSettingsLines)
@@ -267,11 +265,7 @@ bool saveSettings(SearchWindow &search, const QString &path)
         oneLine(search.sourceBoxes[4]),
         oneLine(search.Check8),
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(lines));
-    return file.commit();
+    return writeFileAtomically(path, encode(lines)).written;
 }
 
 } // namespace melvane

@@ -2,6 +2,8 @@
 
 #include "platform/codec1252.h"
 
+#include <QFile>
+
 #include <charconv>
 #include <cmath>
 
@@ -26,6 +28,19 @@ QString truthLine(bool value)
 }
 
 namespace {
+
+// How many lines bytes ends; CR LF ends one.
+int endedLines(const QByteArray &bytes)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            ++count;
+        else if (bytes[i] == '\r')
+            ++count;
+    }
+    return count;
+}
 
 std::optional<double> leadingNumber(QStringView line)
 {
@@ -124,6 +139,39 @@ QByteArray encode(const QList<QString> &lines)
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
     return codec1252::fromUnicode(text);
+}
+
+QList<QString> readLines(QIODevice &device)
+{
+    constexpr qint64 kChunkBytes = 4096;
+    QByteArray bytes;
+    bool whole = false;
+    while (bytes.size() < kMaxSettingsBytes && endedLines(bytes) < kSettingsLinesRead) {
+        const QByteArray chunk =
+            device.read(std::min<qint64>(kChunkBytes, kMaxSettingsBytes - bytes.size()));
+        if (chunk.isEmpty()) {
+            whole = true;
+            break;
+        }
+        bytes += chunk;
+    }
+    if (!whole) {
+        // A line cut by the limit is not what its writer wrote.
+        const qsizetype lastEnd = std::max(bytes.lastIndexOf('\r'), bytes.lastIndexOf('\n'));
+        bytes.truncate(lastEnd + 1);
+    }
+    QList<QString> lines = splitLines(codec1252::toUnicode(bytes));
+    if (lines.size() > kSettingsLinesRead)
+        lines.resize(kSettingsLinesRead);
+    return lines;
+}
+
+std::optional<QList<QString>> readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readLines(file);
 }
 
 } // namespace melvane::settingsfile

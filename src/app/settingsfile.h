@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,10 @@ namespace melvane {
 
 // settings.ini: 26 lines, each ended by CR LF; the line number says what a line holds.
 inline constexpr int kSettingsLines = 26;
+// Lines read: the 26 and one after them, which a newer program may write.
+inline constexpr int kSettingsLinesRead = kSettingsLines + 1;
+// No settings.ini a program wrote comes near this; more of a file is never read.
+inline constexpr qint64 kMaxSettingsBytes = 64 * 1024;
 
 namespace settingsfile {
 
@@ -32,6 +37,13 @@ std::optional<bool> readTruth(QStringView line);
 QList<QString> splitLines(const QString &text);
 
 QByteArray encode(const QList<QString> &lines);
+
+// The first kSettingsLinesRead lines of a file, as splitLines gives them, read only as far as
+// they need and never past kMaxSettingsBytes; a line that limit cuts is left out with all after
+// it, so a huge file costs no more than a small one.
+QList<QString> readLines(QIODevice &device);
+// No value when the file cannot be opened.
+std::optional<QList<QString>> readLines(const QString &path);
 
 } // namespace settingsfile
 } // namespace melvane

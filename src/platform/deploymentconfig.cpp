@@ -24,6 +24,21 @@ HostPort mustParse(const char *text)
     return *HostPort::parse(QString::fromLatin1(text));
 }
 
+// A report line goes to a terminal: control characters from the file are shown, not sent.
+QString escapedForReport(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x") +
+                     QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 std::optional<HostPort> HostPort::parse(QStringView text)
@@ -64,6 +79,11 @@ std::optional<HostPort> HostPort::parse(QStringView text)
             return std::nullopt;
     }
     if (!portText.isNull()) {
+        // toUInt would take a sign and blanks as well.
+        for (const QChar c : portText) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+        }
         bool ok = false;
         const uint port = portText.toUInt(&ok);
         if (!ok || port == 0 || port > 65535)
@@ -93,7 +113,8 @@ DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *proble
     DeploymentConfig config = defaults();
     auto complain = [problems](int lineNumber, const QString &what) {
         if (problems)
-            problems->append(QStringLiteral("line %1: %2").arg(lineNumber).arg(what));
+            problems->append(
+                QStringLiteral("line %1: %2").arg(lineNumber).arg(escapedForReport(what)));
     };
 
     QString section;
@@ -175,7 +196,7 @@ DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *proble
                 problems->append(QStringLiteral("sources %1 and %2 share the label \"%3\"")
                                      .arg(j)
                                      .arg(i)
-                                     .arg(config.sources[i].label));
+                                     .arg(escapedForReport(config.sources[i].label)));
             config.sources[i].label = QStringLiteral("%1 (%2)").arg(config.sources[i].label).arg(i);
             break;
         }
@@ -188,7 +209,14 @@ DeploymentConfig DeploymentConfig::load(const QString &path, QList<QString> *pro
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return defaults();
-    return parse(QString::fromUtf8(file.readAll()), problems);
+    // Read with a limit rather than trusting the size: a pipe or a device has none.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        if (problems)
+            problems->append(QStringLiteral("larger than 1 MiB, not read; the defaults are used"));
+        return defaults();
+    }
+    return parse(QString::fromUtf8(bytes), problems);
 }
 
 } // namespace melvane

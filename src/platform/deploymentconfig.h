@@ -40,10 +40,14 @@ struct DeploymentConfig {
     static DeploymentConfig defaults();
 
     // Reads INI text over the defaults. Every line that cannot be used is kept in problems,
-    // with its line number, and leaves its key at the value it had.
+    // with its line number, and leaves its key at the value it had. Control characters in a
+    // problem are written as "\x1B".
     static DeploymentConfig parse(QStringView ini, QList<QString> *problems = nullptr);
 
-    // A missing file gives the defaults.
+    // No deployment needs more; a larger file is not read.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
+    // A missing file gives the defaults; so does one over kMaxFileBytes, with one problem.
     static DeploymentConfig load(const QString &path, QList<QString> *problems = nullptr);
 };
 

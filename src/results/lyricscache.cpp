@@ -2,12 +2,17 @@
 
 #include "model/searchstate.h"
 #include "model/sourcekinds.h"
+#include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace melvane {
 
@@ -15,27 +20,27 @@ namespace {
 
 constexpr int kLastWrittenMatch = 99;
 
-// The text before the first ":" of rest, which then loses it and the ":"; all of rest when
-// there is no ":".
-QString takeField(QString &rest)
+// A field as written: characters 1, 2 and 3 end matches and records, so a page holding them
+// would forge rows under another source's label on the next search.
+QString fieldText(const QString &text)
 {
-    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return std::exchange(rest, QString());
-    QString field = rest.left(colon);
-    rest.remove(0, colon + 1);
+    QString field = text;
+    field.removeIf([](QChar c) { return c.unicode() >= 1 && c.unicode() <= 3; });
     return field;
 }
 
-// A field of a listing match: as takeField, but never reaching into the next match.
-QString takeMatchField(QString &rest)
+// The slots a file fills are 1 to 100; anything after slot 100 is not read at all.
+constexpr int kLastReadMatch = kListingSlotCount - 1;
+
+// The text before the first ":" of rest, which then loses it and the ":"; all of rest when
+// there is no ":". A view, so that taking a field costs only the field.
+QStringView takeField(QStringView &rest)
 {
     const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-    const qsizetype end = rest.indexOf(kMatchTerminator);
-    if (colon >= 0 && (end < 0 || colon < end))
-        return takeField(rest);
-    QString field = rest.left(end);
-    rest.remove(0, field.size());
+    if (colon < 0)
+        return std::exchange(rest, QStringView());
+    const QStringView field = rest.left(colon);
+    rest = rest.mid(colon + 1);
     return field;
 }
 
@@ -59,8 +64,9 @@ QByteArray encodeLyricsCache(const SearchState &state)
             for (; slot <= kLastWrittenMatch && !state.listingMatches[slot].lyrics.isEmpty();
                  ++slot) {
                 const ListingMatch &match = state.listingMatches[slot];
-                matches += match.relevancy + colon + match.artist + colon + match.song + colon +
-                           match.lyrics + kMatchTerminator;
+                matches += fieldText(match.relevancy) + colon + fieldText(match.artist) + colon +
+                           fieldText(match.song) + colon + fieldText(match.lyrics) +
+                           kMatchTerminator;
             }
             text += matches.isEmpty() ? key + QStringLiteral(":no")
                                       : key + QStringLiteral(":yes:") + matches;
@@ -68,8 +74,9 @@ QByteArray encodeLyricsCache(const SearchState &state)
             const SourceSlot &slot = state.slots[source];
             text += slot.lyrics.isEmpty()
                         ? key + QStringLiteral(":no")
-                        : key + QStringLiteral(":yes:") + slot.resultRelevancy + colon +
-                              slot.resultArtist + colon + slot.resultSong + colon + slot.lyrics;
+                        : key + QStringLiteral(":yes:") + fieldText(slot.resultRelevancy) + colon +
+                              fieldText(slot.resultArtist) + colon + fieldText(slot.resultSong) +
+                              colon + fieldText(slot.lyrics);
         }
         text += kRecordTerminator;
     }
@@ -79,22 +86,23 @@ QByteArray encodeLyricsCache(const SearchState &state)
 QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
 {
     QList<CachedResult> results;
-    QString text = codec1252::toUnicode(bytes);
+    const QString whole = codec1252::toUnicode(bytes);
+    QStringView text(whole);
     int matchCounter = 0;
     while (!text.isEmpty()) {
-        QString record;
+        QStringView record;
         const qsizetype end = text.indexOf(kRecordTerminator);
         if (end < 0) {
-            record = std::exchange(text, QString()); // a torn last record: read what is there
+            record = std::exchange(text, QStringView()); // a torn last record: read what is there
         } else {
             record = text.left(end);
-            text.remove(0, end + kRecordTerminator.size());
+            text = text.mid(end + kRecordTerminator.size());
         }
 
         const qsizetype colon = record.indexOf(QLatin1Char(':'));
         if (colon < 0 || colon + 1 >= record.size() || record[colon + 1] != u'y')
             continue;
-        const QString key = record.left(colon);
+        const QStringView key = record.left(colon);
         bool isNumber = false;
         const int source = key.toInt(&isNumber);
         if (!isNumber || key.size() != 1 || source < 0 || source >= kSourceCount)
@@ -104,47 +112,79 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
 
         if (source != kListingSource) {
             CachedResult result{source, 0, {}, {}, {}, {}};
-            result.relevancy = takeField(record);
-            result.artist = takeField(record);
-            result.song = takeField(record);
-            result.lyrics = record;
+            result.relevancy = takeField(record).toString();
+            result.artist = takeField(record).toString();
+            result.song = takeField(record).toString();
+            result.lyrics = record.toString();
             results.append(result);
             continue;
         }
-        while (record.contains(kMatchTerminator)) {
-            CachedResult result{source, ++matchCounter, {}, {}, {}, {}};
-            result.relevancy = takeMatchField(record);
-            result.artist = takeMatchField(record);
-            result.song = takeMatchField(record);
+        // Each match is cut at its terminator first, so a match short of ":" never takes a field
+        // from the next one.
+        while (matchCounter < kLastReadMatch) {
             const qsizetype matchEnd = record.indexOf(kMatchTerminator);
-            result.lyrics = matchEnd < 0 ? std::exchange(record, QString()) : record.left(matchEnd);
-            if (matchEnd >= 0)
-                record.remove(0, matchEnd + 1);
-            if (result.match < kListingSlotCount)
-                results.append(result);
+            if (matchEnd < 0)
+                break;
+            QStringView match = record.left(matchEnd);
+            record = record.mid(matchEnd + 1);
+            CachedResult result{source, ++matchCounter, {}, {}, {}, {}};
+            result.relevancy = takeField(match).toString();
+            result.artist = takeField(match).toString();
+            result.song = takeField(match).toString();
+            result.lyrics = match.toString();
+            results.append(result);
         }
     }
     return results;
 }
 
+std::optional<QByteArray> readLyricsCacheFile(const QString &path)
+{
+    // Opened without following a link and without waiting for a pipe's writer; then what was
+    // opened is looked at, so nothing can be swapped in between the look and the read.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxCacheFileBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(info.st_size + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (bytes.size() > info.st_size)
+        return std::nullopt; // it grew as it was read: not a file a search wrote whole
+    return bytes;
+}
+
 bool writeLyricsCache(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // QSaveFile writes to where a link points, even a dangling one: out of the folder, perhaps
+    // creating a file there. A cache file that is a link is left alone and not written.
+    if (QFileInfo(path).isSymLink())
         return false;
-    file.write(bytes);
-    return file.commit();
+    return writeFileAtomically(path, bytes).written;
 }
 
 void clearLyricsCache(const QString &folder, Prompts &prompts,
                       const std::function<bool(const QString &)> &remove)
 {
+    // Hidden: an artist may begin with "."; System: a dangling link is listed only so. A file's
+    // own mode does not stop its removal here, so no mode is changed (through a link it would
+    // change the target's).
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.lyr")}, QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString path = dir.filePath(name);
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    const QFileInfoList entries = dir.entryInfoList(
+        {QStringLiteral("*.lyr")},
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        const QString path = entry.filePath();
         const bool removed = remove ? remove(path) : QFile::remove(path);
         if (!removed) {
             prompts.message(QStringLiteral("Some files couldn't be deleted."),

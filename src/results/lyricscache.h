@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace melvane {
 
@@ -36,11 +37,20 @@ struct CachedResult {
 // Reads what a file holds. A damaged file gives what can be read of it.
 QList<CachedResult> decodeLyricsCache(const QByteArray &bytes);
 
-// Writes the file whole or not at all.
+// No search leaves a file this large; one that is, is taken as damaged.
+inline constexpr qint64 kMaxCacheFileBytes = 32 * 1024 * 1024;
+
+// The bytes of the cache file at path. No value when there is no regular file there (a symbolic
+// link, a folder or a pipe is none) or it is over kMaxCacheFileBytes: the search then runs anew.
+std::optional<QByteArray> readLyricsCacheFile(const QString &path);
+
+// Writes the file whole or not at all; false when it did not (a full disk, a name too long, or a
+// symbolic link of that name, which is never written through).
 bool writeLyricsCache(const QString &path, const QByteArray &bytes);
 
-// Deletes every "*.lyr" file of the folder, read-only ones too, and tells the user how it went.
-// remove deletes one file; the first failure stops the clearing.
+// Deletes every "*.lyr" of the folder, read-only and dot-names too, and tells the user how it
+// went. A symbolic link is removed itself; its target is never touched. remove deletes one
+// entry; the first failure stops the clearing.
 void clearLyricsCache(const QString &folder, Prompts &prompts,
                       const std::function<bool(const QString &)> &remove = {});
 

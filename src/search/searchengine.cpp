@@ -8,8 +8,6 @@
 #include "search/requestbuilder.h"
 #include "search/useragent.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalBlocker>
 #include <QTcpSocket>
@@ -41,16 +39,6 @@ QString reasonOf(QAbstractSocket::SocketError error, const QTcpSocket &socket)
     default:
         return socket.errorString();
     }
-}
-
-// The bytes of a cache file that may be read; none when there is no such file.
-std::optional<QByteArray> readLyricsCacheFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return std::nullopt;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool counted(SourcePhase phase)

@@ -1,5 +1,6 @@
 #include "lyricswindow.h"
 
+#include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -387,11 +387,11 @@ void LyricsWindow::saveLyrics()
     const std::optional<QString> name = m_prompts.saveFileName(kSaveFilter);
     if (!name)
         return;
-    QSaveFile file(*name);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
-    file.commit();
+    const WriteOutcome outcome =
+        writeFileAtomically(*name, codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
+    if (!outcome.written)
+        m_prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
+                          PromptIcon::Critical);
 }
 
 void LyricsWindow::printLyrics()

@@ -166,11 +166,8 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         m_engine.options().onlyShowLyrics = onlyshow->checkState() == Qt::Checked;
         lyricsWindow()->relayout();
     });
-    // The options start as the boxes show them; from then on each box keeps its option.
+    // What the search reads of the boxes starts as they show it; each box keeps it from then on.
     OptionFlags &options = m_engine.options();
-    options.sortByRelevancy = sortbyrelevancy->isChecked();
-    options.popupOnSearch = popup->isChecked();
-    options.onlyShowLyrics = onlyshow->isChecked();
     options.onlyHighRelevancy = Check5->isChecked();
     for (int i = 0; i < kSourceCount; ++i)
         options.sourceEnabled[i] = sourceBoxes[i]->isChecked();

@@ -2,6 +2,8 @@
 
 #include "support/qtprinters.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,4 +75,77 @@ TEST(SettingsFile, LinesEndAtCarriageReturns)
     EXPECT_EQ(splitLines(QStringLiteral("\r\n\r\nx")), (QList<QString>{"", "", "x"}));
     EXPECT_TRUE(splitLines(QString()).isEmpty());
     EXPECT_EQ(encode({QStringLiteral("Gr\u00f6n"), QString()}), QByteArray("Gr\xf6n\r\n\r\n"));
+}
+
+namespace {
+
+// A file that never ends: the pattern again and again, counting what was taken.
+class EndlessDevice final : public QIODevice {
+public:
+    explicit EndlessDevice(QByteArray pattern)
+        : m_pattern(std::move(pattern))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        for (qint64 i = 0; i < maxSize; ++i)
+            data[i] = m_pattern[(taken + i) % m_pattern.size()];
+        taken += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_pattern;
+};
+
+QList<QString> linesOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readLines(buffer);
+}
+
+} // namespace
+
+TEST(SettingsFile, OnlyTheLinesThatAreUsedAreRead)
+{
+    QByteArray thirty;
+    QList<QString> first27;
+    for (int line = 1; line <= 30; ++line) {
+        thirty += QByteArray::number(line) + "\r\n";
+        if (line <= 27)
+            first27 << QString::number(line);
+    }
+    const QByteArray longLine(kMaxSettingsBytes, 'x');
+    const QString edge(4095, u'e');
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QList<QString> lines;
+    };
+    const Case cases[] = {
+        {"thirty lines", thirty, first27},
+        {"no end after the last line", "a\r\nb", {"a", "b"}},
+        {"CR LF split between two reads", edge.toLatin1() + "\r\ny\r\n", {edge, "y"}},
+        {"a line longer than the limit", "short\r\n" + longLine + "\r\nafter\r\n", {"short"}},
+        {"a file of exactly the limit", longLine, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linesOf(c.bytes), c.lines);
+    }
+
+    EndlessDevice endlessLine("abc");
+    EXPECT_TRUE(readLines(endlessLine).isEmpty());
+    EXPECT_EQ(endlessLine.taken, kMaxSettingsBytes);
+    EndlessDevice endlessLines(" 1\r\n");
+    EXPECT_EQ(readLines(endlessLines), QList<QString>(kSettingsLinesRead, QStringLiteral(" 1")));
+    EXPECT_LE(endlessLines.taken, 4096);
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "support/fixtures.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -92,14 +93,19 @@ TEST(DeploymentConfig, HostPortForms)
         {"path", "a.example/x", false, "", 0},
         {"two colons", "a:1:2", false, "", 0},
         {"port not a number", "a.example:http", false, "", 0},
+        {"port with a plus sign", "a.example:+27102", false, "", 0},
+        {"negative port", "a.example:-1", false, "", 0},
+        {"blank before the port", "a.example: 80", false, "", 0},
+        {"blank inside the port", "a.example:8 0", false, "", 0},
+        {"ipv6 port with a sign", "[::1]:+81", false, "", 0},
+        {"port with leading zeros", "a.example:0080", true, "a.example", 80},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const auto parsed = HostPort::parse(QString::fromLatin1(c.text));
-        ASSERT_EQ(parsed.has_value(), c.valid) << c.name;
-        if (parsed) {
-            EXPECT_EQ(parsed->host, QString::fromLatin1(c.host)) << c.name;
-            EXPECT_EQ(parsed->port, c.port) << c.name;
-        }
+        EXPECT_EQ(parsed.has_value(), c.valid);
+        EXPECT_EQ(parsed ? parsed->host : QString(), QString::fromLatin1(c.host));
+        EXPECT_EQ(parsed ? parsed->port : 0, c.port);
     }
 }
 
@@ -123,4 +129,38 @@ TEST(DeploymentConfig, LoadsFromAFileAndAMissingFileGivesDefaults)
     file.write("[source4]\nlabel=Sånger\n");
     file.close();
     EXPECT_EQ(DeploymentConfig::load(path).sources[4].label, QString::fromUtf16(u"Sånger"));
+}
+
+TEST(DeploymentConfig, ControlCharactersInAReportAreEscaped)
+{
+    QList<QString> problems;
+    DeploymentConfig::parse(QStringLiteral("[source1]\nhost=\x1b[31mred\x07\n"
+                                           "[source2]\nlabel=A\x7f\u009b\n"
+                                           "[source3]\nlabel=A\x7f\u009b\n"
+                                           "\x1b]0;title\x07=x\n"),
+                            &problems);
+    EXPECT_EQ(problems, (QList<QString>{
+                            QStringLiteral("line 2: not a host[:port]: \\x1B[31mred\\x07"),
+                            QStringLiteral("line 7: unknown key [source3] \\x1B]0;title\\x07"),
+                            QStringLiteral("sources 2 and 3 share the label \"A\\x7F\\x9B\""),
+                        }));
+}
+
+TEST(DeploymentConfig, AFileOverOneMebibyteIsNotReadAndGivesTheDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("melvane.conf"));
+    QByteArray bytes = "[source0]\nlabel=Changed\n";
+    bytes += QByteArray(DeploymentConfig::kMaxFileBytes - bytes.size(), '\n');
+    ASSERT_TRUE(melvane::test::writeFile(path, bytes));
+    QList<QString> problems;
+    EXPECT_EQ(DeploymentConfig::load(path, &problems).sources[0].label, QStringLiteral("Changed"))
+        << "exactly 1 MiB is read";
+    EXPECT_TRUE(problems.isEmpty());
+
+    ASSERT_TRUE(melvane::test::writeFile(path, bytes + "\n"));
+    EXPECT_EQ(DeploymentConfig::load(path, &problems).sources[0].label,
+              DeploymentConfig::defaults().sources[0].label);
+    EXPECT_EQ(problems,
+              QList<QString>{QStringLiteral("larger than 1 MiB, not read; the defaults are used")});
 }

@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,33 @@ TEST(LyricsCacheFile, ListingMatchesStartAtSlotZeroOrOneAndStopAtAGap)
     EXPECT_EQ(bytes.count('\x02') - 5, 100) << "slots 0 to 99, never slot 100";
 }
 
+TEST(LyricsCacheFile, CharactersThatEndRecordsNeverReachAField)
+{
+    const QString forged = QString::fromUtf16(u"\x01\x02\x03"
+                                              u"0:yes:High:Forged\u2026");
+    SearchState state;
+    state.slots[1] = {{},
+                      {},
+                      QStringLiteral("words") + forged,
+                      QStringLiteral("A\x02rtist"),
+                      QStringLiteral("So\x01ng"),
+                      QStringLiteral("Hi\x03gh")};
+    state.listingMatches[1] = {QStringLiteral("page\x02") + forged, QStringLiteral("x"),
+                               QStringLiteral("y"), QStringLiteral("High")};
+    const QByteArray bytes = encodeLyricsCache(state);
+    EXPECT_EQ(bytes, "0:no" + kEnd + "1:yes:High:Artist:Song:words0:yes:High:Forged\x85" + kEnd +
+                         "2:no" + kEnd + "3:yes:High:x:y:page0:yes:High:Forged\x85\x02" + kEnd +
+                         "4:no" + kEnd);
+
+    QList<QString> read;
+    for (const CachedResult &r : decodeLyricsCache(bytes))
+        read << QStringLiteral("%1/%2/%3/%4/%5")
+                    .arg(r.source)
+                    .arg(r.match)
+                    .arg(r.relevancy, r.artist, r.song);
+    EXPECT_EQ(read, (QList<QString>{"1/0/High/Artist/Song", "3/1/High/x/y"})) << "no forged row";
+}
+
 TEST(LyricsCacheFile, ReadsWhatADamagedFileStillHolds)
 {
     struct Case {
@@ -104,6 +134,40 @@ TEST(LyricsCacheFile, MatchesPastTheLastSlotAreNotRead)
     EXPECT_EQ(read.last().match, 100);
 }
 
+TEST(LyricsCacheFile, OnlyARegularFileWithinTheSizeLimitIsRead)
+{
+    QTemporaryDir dir;
+    auto at = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    auto sized = [](const QString &path, qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    };
+    ASSERT_TRUE(writeFile(at("small.lyr"), "0:no\x01\x02\x03"));
+    ASSERT_TRUE(writeFile(at("empty.lyr"), ""));
+    ASSERT_TRUE(sized(at("largest.lyr"), kMaxCacheFileBytes));
+    ASSERT_TRUE(sized(at("too large.lyr"), kMaxCacheFileBytes + 1));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.lyr")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.lyr")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("small.lyr"), at("link.lyr")));
+
+    struct Case {
+        const char *name;
+        qint64 size; // of what is read; -1 when nothing is
+    };
+    const Case cases[] = {
+        {"small.lyr", 7},      {"empty.lyr", 0},   {"largest.lyr", kMaxCacheFileBytes},
+        {"too large.lyr", -1}, {"absent.lyr", -1}, {"folder.lyr", -1},
+        {"pipe.lyr", -1}, // and no wait for a writer
+        {"link.lyr", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QByteArray> read = readLyricsCacheFile(at(c.name));
+        EXPECT_EQ(read ? read->size() : -1, c.size);
+    }
+    EXPECT_EQ(readLyricsCacheFile(at("small.lyr")), QByteArray("0:no\x01\x02\x03"));
+}
+
 TEST(LyricsCacheFile, ClearingDeletesEveryCacheFile)
 {
     QTemporaryDir dir;
@@ -119,8 +183,99 @@ TEST(LyricsCacheFile, ClearingDeletesEveryCacheFile)
     clearLyricsCache(dir.path(), prompts);
     EXPECT_EQ(prompts.shown.size(), 2);
     EXPECT_EQ(prompts.shown[1].icon, PromptIcon::Information);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{".hidden.lyr", "notes.txt"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"notes.txt"}));
+}
+
+// A link's own presence, not its target's.
+bool entryExists(const QString &path)
+{
+    return QFileInfo(path).isSymLink() || QFileInfo::exists(path);
+}
+
+// A program folder with links out of it, next to a folder outside holding a read-only file.
+class CacheLinksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(QDir().mkpath(outside()));
+        ASSERT_TRUE(writeFile(target(), "outside"));
+        ASSERT_TRUE(QFile::setPermissions(target(), QFileDevice::ReadOwner));
+    }
+
+    QString folder() const { return root.filePath(QStringLiteral("home")); }
+    QString outside() const { return root.filePath(QStringLiteral("outside")); }
+    QString target() const { return outside() + QStringLiteral("/target.lyr"); }
+    QString inFolder(const char *name) const { return folder() + u'/' + QString::fromLatin1(name); }
+
+    void expectTargetUntouched() const
+    {
+        EXPECT_EQ(fileBytes(target()), "outside");
+        const auto ownerGroupOther = QFileDevice::Permissions(0x7077); // not "User": who asks
+        EXPECT_EQ(QFile::permissions(target()) & ownerGroupOther, QFileDevice::ReadOwner);
+        EXPECT_EQ(QDir(outside()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot),
+                  (QStringList{"target.lyr"}))
+            << "nothing is created outside the folder";
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_F(CacheLinksTest, NoCacheFileIsWrittenThroughALink)
+{
+    struct Case {
+        const char *name;
+        QString pointsTo;
+    };
+    ASSERT_TRUE(writeFile(inFolder("inside.lyr"), "inside"));
+    const Case cases[] = {
+        {"dangling.lyr", outside() + QStringLiteral("/new.lyr")},
+        {"to a file outside.lyr", target()},
+        {"to a file inside.lyr", inFolder("inside.lyr")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = inFolder(c.name);
+        ASSERT_TRUE(QFile::link(c.pointsTo, link));
+        EXPECT_FALSE(writeLyricsCache(link, "0:no\x01\x02\x03"));
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), c.pointsTo) << "the link stays as it was";
+    }
+    EXPECT_EQ(fileBytes(inFolder("inside.lyr")), "inside");
+    expectTargetUntouched();
+}
+
+TEST_F(CacheLinksTest, ClearingRemovesEveryCacheEntryAndNoLinkTarget)
+{
+    struct Case {
+        const char *name;
+        bool removed;
+    };
+    ASSERT_TRUE(writeFile(inFolder("a - b.lyr"), "x"));
+    ASSERT_TRUE(QFile::setPermissions(inFolder("a - b.lyr"), QFileDevice::ReadOwner));
+    ASSERT_TRUE(writeFile(inFolder(".dot artist - song.lyr"), "x"));
+    ASSERT_TRUE(writeFile(inFolder("notes.txt"), "x"));
+    ASSERT_TRUE(QFile::link(target(), inFolder("link to a file.lyr")));
+    ASSERT_TRUE(QFile::link(target(), inFolder(".hidden link.lyr")));
+    ASSERT_TRUE(QFile::link(outside() + QStringLiteral("/gone.lyr"), inFolder("dangling.lyr")));
+    ASSERT_TRUE(QFile::link(outside(), inFolder("link to a folder.lyr")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("a folder.lyr")));
+    const Case cases[] = {
+        {"a - b.lyr", true},          {".dot artist - song.lyr", true},
+        {"link to a file.lyr", true}, {".hidden link.lyr", true},
+        {"dangling.lyr", true},       {"link to a folder.lyr", true},
+        {"a folder.lyr", false},      {"notes.txt", false},
+    };
+
+    ScriptedPrompts prompts;
+    clearLyricsCache(folder(), prompts);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The cache has been successfully cleared!"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(entryExists(inFolder(c.name)), !c.removed);
+    }
+    expectTargetUntouched();
 }
 
 TEST(LyricsCacheFile, ClearingStopsAtTheFirstFileThatStays)
