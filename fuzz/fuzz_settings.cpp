@@ -1,5 +1,5 @@
 // The settings file's reading rules on every line of any file.
-#include "app/settingsfile.h"
+#include "model/settingsfile.h"
 #include "platform/codec1252.h"
 
 #include <cstddef>

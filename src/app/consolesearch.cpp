@@ -1,7 +1,7 @@
 #include "consolesearch.h"
 
-#include "app/settingsfile.h"
-#include "platform/codec1252.h"
+#include "model/settingsfile.h"
+#include "model/settingsrecord.h"
 #include "platform/prompts.h"
 #include "search/searchengine.h"
 
@@ -37,27 +37,23 @@ private:
     std::FILE *m_err;
 };
 
-// The source boxes (lines 7 to 10 and 25), "Only show high relevancy matches" (line 11) and
-// "Sort by relevancy" (line 12) of settings.ini, read as the window reads them.
+// The source boxes, "Only show high relevancy matches" and "Sort by relevancy" of settings.ini,
+// read as the window reads them.
 void applySettings(const QString &path, OptionFlags &options)
 {
     options.sortByRelevancy = true; // as without a settings file
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QList<QString>> lines = settingsfile::readLines(path);
+    if (!lines)
         return;
-    const QList<QString> lines = settingsfile::splitLines(codec1252::toUnicode(file.readAll()));
-    auto line = [&lines](int number) { return lines.value(number - 1); };
-    const std::array<int, kSourceCount> sourceLines{7, 8, 9, 10, 25};
+    const SettingsRecord record = SettingsRecord::decode(*lines);
     for (int i = 0; i < kSourceCount; ++i) {
-        if (sourceLines[i] <= lines.size())
-            options.sourceEnabled[i] =
-                settingsfile::roundHalfEven(settingsfile::readNumber(line(sourceLines[i]))) == 1;
+        if (record.sources[i])
+            options.sourceEnabled[i] = record.sources[i] == BoxState::Checked;
     }
-    if (lines.size() >= 11)
-        options.onlyHighRelevancy =
-            settingsfile::roundHalfEven(settingsfile::readNumber(line(11))) == 1;
-    if (lines.size() >= 12)
-        options.sortByRelevancy = settingsfile::oneTest(line(12));
+    if (record.onlyHighRelevancy)
+        options.onlyHighRelevancy = record.onlyHighRelevancy == BoxState::Checked;
+    if (record.sortByRelevancy)
+        options.sortByRelevancy = *record.sortByRelevancy;
 }
 
 // Rows in the order the lyrics window would list them.

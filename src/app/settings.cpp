@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "app/settingsfile.h"
+#include "model/settingsfile.h"
 #include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
 #include "search/searchengine.h"

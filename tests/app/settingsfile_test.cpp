@@ -1,4 +1,4 @@
-#include "app/settingsfile.h"
+#include "model/settingsfile.h"
 
 #include "support/qtprinters.h"
 

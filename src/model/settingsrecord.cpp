@@ -1,0 +1,138 @@
+#include "settingsrecord.h"
+
+#include "model/settingsfile.h"
+
+#include <cmath>
+
+namespace melvane {
+
+namespace {
+
+using namespace settingsfile;
+
+// Coordinates beyond this are not a place on any screen; such a line is left unapplied.
+constexpr double kFarthestTwips = 1.0e7;
+constexpr float kLargestFontSize = 2048;
+
+std::optional<int> twipsValue(QStringView line)
+{
+    const double value = readNumber(line);
+    if (!std::isfinite(value) || std::abs(value) > kFarthestTwips)
+        return std::nullopt;
+    return int(std::lround(float(value)));
+}
+
+std::optional<int> sizeValue(QStringView line)
+{
+    const std::optional<int> value = twipsValue(line);
+    return value && *value >= 0 ? value : std::nullopt;
+}
+
+std::optional<BoxState> boxValue(QStringView line)
+{
+    const double state = roundHalfEven(readNumber(line));
+    if (state == 0)
+        return BoxState::Unchecked;
+    if (state == 1)
+        return BoxState::Checked;
+    if (state == 2)
+        return BoxState::Partial;
+    return std::nullopt;
+}
+
+std::optional<float> fontSizeValue(QStringView line)
+{
+    const float size = float(readNumber(line));
+    return size > 0 && size < kLargestFontSize ? std::optional(size) : std::nullopt;
+}
+
+QString boxLine(std::optional<BoxState> state)
+{
+    return QStringLiteral(" %1").arg(int(state.value_or(BoxState::Unchecked)));
+}
+
+QString tickLine(std::optional<bool> ticked)
+{
+    return ticked.value_or(false) ? QStringLiteral(" 1") : QStringLiteral(" 0");
+}
+
+QString twipsLine(std::optional<int> twips)
+{
+    return numberLine(float(twips.value_or(0)), true);
+}
+
+} // namespace
+
+SettingsRecord SettingsRecord::decode(const QList<QString> &lines)
+{
+    SettingsRecord record;
+    auto line = [&lines](int number) -> std::optional<QString> {
+        if (number > lines.size())
+            return std::nullopt;
+        return lines[number - 1];
+    };
+    auto take = [&line](int number, auto read) {
+        const std::optional<QString> text = line(number);
+        return text ? read(*text) : decltype(read(QString())){};
+    };
+    record.searchTop = take(1, twipsValue);
+    record.searchLeft = take(2, twipsValue);
+    record.lyricsWidth = take(3, sizeValue);
+    record.lyricsHeight = take(4, sizeValue);
+    record.lyricsTop = take(5, twipsValue);
+    record.lyricsLeft = take(6, twipsValue);
+    constexpr std::array<int, kSourceCount> kSourceLines{7, 8, 9, 10, 25};
+    for (int i = 0; i < kSourceCount; ++i)
+        record.sources[i] = take(kSourceLines[i], boxValue);
+    record.onlyHighRelevancy = take(11, boxValue);
+    auto tick = [](QStringView text) { return std::optional<bool>(oneTest(text)); };
+    record.sortByRelevancy = take(12, tick);
+    record.autoget = take(13, tick);
+    record.popupOnSearch = take(14, tick);
+    record.onlyShowLyrics = take(15, tick);
+    record.lyricsOnTop = take(16, tick);
+    record.searchOnTop = take(17, tick);
+    record.skipSplash = take(18, tick);
+    record.fontName = line(19);
+    record.fontBold = take(20, readTruth);
+    record.fontItalic = take(21, readTruth);
+    record.fontSize = take(22, fontSizeValue);
+    record.fontStrikethrough = take(23, readTruth);
+    record.fontUnderline = take(24, readTruth);
+    record.autostart = take(26, tick);
+    return record;
+}
+
+QList<QString> SettingsRecord::encode() const
+{
+    return {
+        twipsLine(searchTop),
+        twipsLine(searchLeft),
+        twipsLine(lyricsWidth),
+        twipsLine(lyricsHeight),
+        twipsLine(lyricsTop),
+        twipsLine(lyricsLeft),
+        boxLine(sources[0]),
+        boxLine(sources[1]),
+        boxLine(sources[2]),
+        boxLine(sources[3]),
+        boxLine(onlyHighRelevancy),
+        tickLine(sortByRelevancy),
+        tickLine(autoget),
+        tickLine(popupOnSearch),
+        tickLine(onlyShowLyrics),
+        tickLine(lyricsOnTop),
+        tickLine(searchOnTop),
+        tickLine(skipSplash),
+        fontName.value_or(QString()),
+        truthLine(fontBold.value_or(false)),
+        truthLine(fontItalic.value_or(false)),
+        numberLine(fontSize.value_or(0), false),
+        truthLine(fontStrikethrough.value_or(false)),
+        truthLine(fontUnderline.value_or(false)),
+        boxLine(sources[4]),
+        tickLine(autostart),
+    };
+}
+
+} // namespace melvane

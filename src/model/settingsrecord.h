@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/sourcekinds.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace melvane {
+
+// A box's state as settings.ini keeps it: 0, 1 or 2.
+enum class BoxState { Unchecked = 0, Checked = 1, Partial = 2 };
+
+// What settings.ini holds, field by field. decode leaves a field without a value when its line
+// is missing or cannot be used, and the window then keeps what it shows; encode writes every
+// line, a field without a value as its default.
+struct SettingsRecord {
+    // Window places, and the lyrics window's outer size, in twips.
+    std::optional<int> searchTop;
+    std::optional<int> searchLeft;
+    std::optional<int> lyricsWidth;
+    std::optional<int> lyricsHeight;
+    std::optional<int> lyricsTop;
+    std::optional<int> lyricsLeft;
+
+    // Boxes kept with all three states.
+    std::array<std::optional<BoxState>, kSourceCount> sources;
+    std::optional<BoxState> onlyHighRelevancy;
+
+    // Boxes that are ticked only when their line reads exactly 1.
+    std::optional<bool> sortByRelevancy;
+    std::optional<bool> autoget;
+    std::optional<bool> popupOnSearch;
+    std::optional<bool> onlyShowLyrics;
+    std::optional<bool> lyricsOnTop;
+    std::optional<bool> searchOnTop;
+    std::optional<bool> skipSplash;
+    std::optional<bool> autostart;
+
+    // The lyrics font as the font dialog left it.
+    std::optional<QString> fontName;
+    std::optional<bool> fontBold;
+    std::optional<bool> fontItalic;
+    std::optional<float> fontSize;
+    std::optional<bool> fontStrikethrough;
+    std::optional<bool> fontUnderline;
+
+    static SettingsRecord decode(const QList<QString> &lines);
+    QList<QString> encode() const;
+};
+
+} // namespace melvane

@@ -1,0 +1,79 @@
+#include "model/settingsrecord.h"
+
+#include "model/settingsfile.h"
+
+#include <gtest/gtest.h>
+
+using namespace melvane;
+
+namespace {
+
+// A file as the program writes it: the search window at 2000/2000 twips, the lyrics window
+// 9270 by 8685 at 3500/2000, sources 0, 1, 2 and 4 on and 3 half, high relevancy only, sorting
+// and pop-up on, the splash skipped, Verdana bold 10, autostart off.
+const QByteArray kFile = " 2000 \r\n 2000 \r\n 9270 \r\n 8685 \r\n 2000 \r\n 3500 \r\n 1\r\n 1\r\n"
+                         " 1\r\n 2\r\n 1\r\n 1\r\n 0\r\n 1\r\n 0\r\n 0\r\n 0\r\n 1\r\nVerdana\r\n"
+                         "True\r\nFalse\r\n 10\r\nFalse\r\nFalse\r\n 1\r\n 0\r\n";
+
+QList<QString> linesOf(const QByteArray &bytes)
+{
+    return settingsfile::splitLines(QString::fromLatin1(bytes));
+}
+
+TEST(SettingsRecord, ReadsEveryLineIntoItsFieldAndWritesTheSameBytes)
+{
+    const SettingsRecord record = SettingsRecord::decode(linesOf(kFile));
+    EXPECT_EQ(record.searchTop, 2000);
+    EXPECT_EQ(record.lyricsWidth, 9270);
+    EXPECT_EQ(record.lyricsLeft, 3500);
+    EXPECT_EQ(record.sources[3], BoxState::Partial);
+    EXPECT_EQ(record.sources[4], BoxState::Checked);
+    EXPECT_EQ(record.onlyHighRelevancy, BoxState::Checked);
+    EXPECT_EQ(record.sortByRelevancy, true);
+    EXPECT_EQ(record.autoget, false);
+    EXPECT_EQ(record.skipSplash, true);
+    EXPECT_EQ(record.fontName, QStringLiteral("Verdana"));
+    EXPECT_EQ(record.fontBold, true);
+    EXPECT_EQ(record.fontSize, 10.0f);
+    EXPECT_EQ(record.autostart, false);
+    EXPECT_EQ(settingsfile::encode(record.encode()), kFile);
+}
+
+TEST(SettingsRecord, UnusableOrMissingLinesLeaveTheirFieldEmpty)
+{
+    struct Case {
+        const char *name;
+        int line;
+        const char *text;
+        std::function<bool(const SettingsRecord &)> empty;
+    };
+    const Case cases[] = {
+        {"a place off every screen", 1, " 1e9 ", [](auto &r) { return !r.searchTop; }},
+        {"a negative size", 3, "-5 ", [](auto &r) { return !r.lyricsWidth; }},
+        {"a box state of 3", 7, " 3", [](auto &r) { return !r.sources[0]; }},
+        {"a truth that is a word", 20, "Maybe", [](auto &r) { return !r.fontBold; }},
+        {"a font size of 0", 22, " 0", [](auto &r) { return !r.fontSize; }},
+        {"a font size too large", 22, " 4096", [](auto &r) { return !r.fontSize; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QString> lines = linesOf(kFile);
+        lines[c.line - 1] = QString::fromLatin1(c.text);
+        EXPECT_TRUE(c.empty(SettingsRecord::decode(lines)));
+    }
+
+    const SettingsRecord shortFile = SettingsRecord::decode(linesOf(" 10 \r\n 20 \r\n"));
+    EXPECT_EQ(shortFile.searchLeft, 20);
+    EXPECT_FALSE(shortFile.lyricsWidth);
+    EXPECT_FALSE(shortFile.sources[4]);
+    EXPECT_FALSE(shortFile.fontName);
+}
+
+TEST(SettingsRecord, AnEmptyFontLineIsKeptAsTheName)
+{
+    QList<QString> lines = linesOf(kFile);
+    lines[18].clear();
+    EXPECT_EQ(SettingsRecord::decode(lines).fontName, QString());
+}
+
+} // namespace
