@@ -107,8 +107,9 @@ TEST_F(PlayerFollowTest, TheLabelFollowsThePlayerAndAutoGetSearchesEachNewSong)
     ASSERT_TRUE(player->ok());
     player->setTitle(QStringLiteral("4. Some Band - Hello - Winamp"));
     EXPECT_TRUE(shows(QStringLiteral("Some Band - Hello")));
-    QTest::qWait(100);
-    EXPECT_EQ(sites[0]->connectionCount(), 0) << "auto-get is off";
+    EXPECT_FALSE(engine->isSearching()) << "auto-get is off";
+    EXPECT_FALSE(engine->startTimerActive(0));
+    EXPECT_EQ(sites[0]->connectionCount(), 0);
 
     window->autogett1->setChecked(true);
     ASSERT_TRUE(sites[0]->waitForRequests(1));
@@ -125,13 +126,15 @@ TEST_F(PlayerFollowTest, TheLabelFollowsThePlayerAndAutoGetSearchesEachNewSong)
     sites[0]->setScript(SiteScript::whole("HTTP/1.0 200 OK\r\n\r\n"));
     player->setTitle(QStringLiteral("6. Third - Song - Winamp"));
     ASSERT_TRUE(sites[0]->waitForRequests(3));
-    QTest::qWait(200);
-    EXPECT_EQ(sites[0]->requests().size(), 3) << "one search per change";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !engine->isSearching(); }, 5000));
+    EXPECT_FALSE(engine->startTimerActive(0)) << "one search per change";
+    EXPECT_EQ(sites[0]->requests().size(), 3);
 
     player.reset();
     EXPECT_TRUE(shows(QStringLiteral("N/A")));
-    QTest::qWait(200);
-    EXPECT_EQ(sites[0]->requests().size(), 3) << "a closed player starts nothing";
+    EXPECT_FALSE(engine->isSearching()) << "a closed player starts nothing";
+    EXPECT_FALSE(engine->startTimerActive(0));
+    EXPECT_EQ(sites[0]->requests().size(), 3);
 }
 
 } // namespace

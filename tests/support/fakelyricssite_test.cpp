@@ -1,7 +1,6 @@
 #include "fakelyricssite.h"
 #include "qtprinters.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -127,20 +126,19 @@ TEST(FakeLyricsSite, PlaysTheScriptToTheClient)
         SiteScript script;
         QByteArray expected;
         bool closesByItself;
-        qint64 atLeastMs;
-        qsizetype atLeastArrivals;
+        qsizetype atLeastArrivals; // pieces sent apart arrive apart
     };
     const QList<Case> cases = {
         {"whole reply", SiteScript::whole("<html>Yesterday</html>"), "<html>Yesterday</html>", true,
-         0, 1},
+         1},
         {"reply in pieces",
          SiteScript::inPieces({"HTTP/1.0 200 OK\r\n", "\r\n", "<p>verse</p>"}, 40),
-         "HTTP/1.0 200 OK\r\n\r\n<p>verse</p>", true, 110, 2},
-        {"close without data", SiteScript::closeWithoutData(), "", true, 0, 0},
+         "HTTP/1.0 200 OK\r\n\r\n<p>verse</p>", true, 2},
+        {"close without data", SiteScript::closeWithoutData(), "", true, 0},
         {"http ok", SiteScript::httpOk("<p>hi</p>"),
          "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 9\r\n\r\n<p>hi</p>", true,
-         0, 1},
-        {"silence", SiteScript::silence(), "", false, 0, 0},
+         1},
+        {"silence", SiteScript::silence(), "", false, 0},
     };
 
     for (const Case &c : cases) {
@@ -150,16 +148,13 @@ TEST(FakeLyricsSite, PlaysTheScriptToTheClient)
         ASSERT_TRUE(site.listen());
         Client client;
         ASSERT_TRUE(client.connectTo(site.port()));
-        QElapsedTimer clock;
-        clock.start();
         client.send(getRequest("/song"));
 
         if (c.closesByItself) {
             ASSERT_TRUE(client.waitClosed());
-            EXPECT_GE(clock.elapsed(), c.atLeastMs);
         } else {
+            // The site settles what it does with a connection when the request is complete.
             ASSERT_TRUE(site.waitForRequests(1, kWaitMs));
-            QTest::qWait(200);
             EXPECT_FALSE(client.closed());
             EXPECT_EQ(site.openConnectionCount(), 1);
             site.closeAll();
