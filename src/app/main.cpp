@@ -3,7 +3,9 @@
 #include "app/programshell.h"
 #include "app/startup.h"
 #include "platform/autostart.h"
+#include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
 #include "search/searchengine.h"
 #include "search/sourcetable.h"
@@ -44,13 +46,22 @@ int runWindows(const QString &home)
     const melvane::ProgramFolder folder = programFolder(home);
     if (folder.path().isEmpty())
         return 2;
-    const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
 
-    // A second copy of the program leaves the first alone and ends without a word.
-    melvane::InstanceLock instance(QCoreApplication::applicationFilePath());
-    if (!instance.tryLock())
+    // One copy per program folder: a second one hands over to the first and ends.
+    melvane::InstanceLock instance(folder.path());
+    if (!instance.tryLock()) {
+        if (!melvane::InstanceChannel::askToShow(instance.channelPath()))
+            std::fprintf(stderr, "melvane: Melvane already runs with %s but did not answer\n",
+                         qPrintable(QDir::toNativeSeparators(folder.path())));
         return 0;
+    }
+    melvane::TerminationSignals terminations;
+    melvane::InstanceChannel channel(instance.channelPath());
+    if (!channel.listen())
+        std::fprintf(stderr, "melvane: a second start cannot reach this one: %s\n",
+                     qPrintable(QDir::toNativeSeparators(instance.channelPath())));
 
+    const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
     melvane::DialogPrompts prompts;
     melvane::DesktopShell shell;
     melvane::SearchEngine engine(melvane::SourceTable(config), folder, prompts);
@@ -68,7 +79,20 @@ int runWindows(const QString &home)
     melvane::ProgramShell programShell(searchWindow, prompts, shell, config, folder);
     melvane::Startup startup(searchWindow, folder);
     programShell.setStartup(&startup);
+
+    // Only the orderly exit ends the program: closing a window hides it, and a request to end
+    // from outside runs the same exit.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    programShell.followApplicationEnd();
+    QObject::connect(&terminations, &melvane::TerminationSignals::received, &programShell,
+                     &melvane::ProgramShell::exitProgram);
+    QObject::connect(&channel, &melvane::InstanceChannel::showRequested, &startup,
+                     &melvane::Startup::bringToFront);
+
     startup.run();
+    // Showing the splash window handles the events waiting, a request to end among them.
+    if (programShell.hasExited())
+        return 0;
     return QApplication::exec();
 }
 

@@ -67,6 +67,16 @@ void Startup::run()
     }
 }
 
+void Startup::bringToFront()
+{
+    if (m_splash && m_splash->isVisible()) {
+        m_splash->raise();
+        m_splash->activateWindow();
+        return;
+    }
+    m_search.bringToFront();
+}
+
 void Startup::showSearchWindow()
 {
     m_search.show();

@@ -69,6 +69,9 @@ public:
 
     SearchEngine &engine() { return m_engine; }
 
+    // Shows the window wherever it is (tray, minimised, hidden, behind others) in front.
+    void bringToFront();
+
     // Puts the last split of the player's song into the boxes and shows this window; no search.
     void copyPlayerSong();
     // Opens the music store's search for the artist in the artist box.
@@ -129,8 +132,8 @@ public:
     QTimer *Timer1 = nullptr;
 
 Q_SIGNALS:
-    // The user closed the window: the program is to end.
-    void closed();
+    // The close picture was clicked: the program is to end.
+    void exitRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -311,6 +313,73 @@ TEST_F(ProgramShellTest, TheVersionHistoryReadsAsWritten)
     });
     program->programShell.mainMenu().vhist->trigger();
     EXPECT_TRUE(checked);
+}
+
+TEST_F(ProgramShellTest, ClosingAWindowHidesItAndTheProgramGoesOn)
+{
+    SearchWindow &search = program->search;
+    LyricsWindow *lyrics = search.lyricsWindow();
+    lyrics->show();
+    lyrics->showLyrics(QStringLiteral("kept"));
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+
+    // As with the search window in the tray: the lyrics window is the last one shown.
+    search.hide();
+    QCloseEvent closeLyrics;
+    QApplication::sendEvent(lyrics, &closeLyrics);
+    EXPECT_FALSE(closeLyrics.isAccepted());
+    EXPECT_FALSE(lyrics->isVisible());
+    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("kept"));
+
+    search.show();
+    QCloseEvent closeSearch;
+    QApplication::sendEvent(&search, &closeSearch);
+    EXPECT_FALSE(closeSearch.isAccepted());
+    // Without a tray (offscreen has none) it is minimised, as the tray picture does then.
+    EXPECT_TRUE(!search.isVisible() || search.isMinimized());
+
+    EXPECT_EQ(program->ended, 0);
+    EXPECT_TRUE(lastClosed.isEmpty());
+    EXPECT_FALSE(QFile::exists(settingsPath())) << "nothing of the exit ran";
+
+    search.bringToFront();
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_FALSE(search.isMinimized());
+}
+
+TEST_F(ProgramShellTest, TheApplicationsQuitRunsTheOrderlyExit)
+{
+    program->programShell.followApplicationEnd();
+    program->search.Check5->setChecked(true);
+    // How the session's end and QCoreApplication::quit reach the program.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(program->ended, 1);
+    const QList<QByteArray> lines = settingsLines();
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines[10], " 1\r");
+}
+
+TEST_F(ProgramShellTest, TheSearchWindowComesToTheFrontFromWhereverItIs)
+{
+    SearchWindow &search = program->search;
+    struct Case {
+        const char *name;
+        std::function<void()> away;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { search.hide(); }},
+        {"minimised", [&] { search.showMinimized(); }},
+        {"in the tray or minimised", [&] { search.minimiseToTray(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.away();
+        search.bringToFront();
+        EXPECT_TRUE(search.isVisible());
+        EXPECT_FALSE(search.isMinimized());
+        EXPECT_EQ(search.trayIcon(), nullptr);
+    }
 }
 
 } // namespace

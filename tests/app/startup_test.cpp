@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include "app/splashwindow.h"
-#include "platform/instancelock.h"
 #include "search/searchengine.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -108,45 +106,6 @@ TEST_F(StartupTest, SkippingTheSplashShowsTheSearchWindowAtOnce)
     EXPECT_TRUE(search.isVisible());
     EXPECT_TRUE(search.Timer1->isActive());
     EXPECT_FALSE(startup.splash()->Timer1->isActive());
-}
-
-TEST(InstanceLock, OneCopyAtATime)
-{
-    QTemporaryDir dir;
-    InstanceLock first(QStringLiteral("/opt/melvane/melvane"), dir.path());
-    InstanceLock second(QStringLiteral("/opt/melvane/melvane"), dir.path());
-    InstanceLock elsewhere(QStringLiteral("/usr/bin/melvane"), dir.path());
-    EXPECT_TRUE(first.tryLock());
-    EXPECT_FALSE(second.tryLock());
-    EXPECT_TRUE(elsewhere.tryLock());
-}
-
-TEST(InstanceLock, ASecondProgramEndsAtOnceAndLeavesTheFirstRunning)
-{
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QStringList arguments{QStringLiteral("--home"), home.path()};
-
-    QProcess first;
-    first.setProcessEnvironment(environment);
-    first.start(QStringLiteral(MELVANE_BINARY), arguments);
-    ASSERT_TRUE(first.waitForStarted());
-    QTest::qWait(1000); // the first copy takes its lock
-    ASSERT_EQ(first.state(), QProcess::Running);
-
-    QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(MELVANE_BINARY), arguments);
-    ASSERT_TRUE(second.waitForFinished(5000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
-
-    QTest::qWait(300);
-    EXPECT_EQ(first.state(), QProcess::Running);
-    first.kill();
-    first.waitForFinished();
 }
 
 } // namespace
