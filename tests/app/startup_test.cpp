@@ -72,12 +72,16 @@ TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
     struct Case {
         const char *name;
         QByteArray file;
-        const char *shown;
+        const char *shown; // UTF-8
     };
     const Case cases[] = {
         {"a version", "1.13\r\nsecond\r\n", "Version 1.13"},
         {"first line empty", "\n1.13\n", "Unknown version"},
         {"empty file", "", "Unknown version"},
+        {"a line ended by CR alone", "1.5\r2.0\r", "Version 1.5"},
+        {"Windows-1252 letters", "1.5 \xe9t\xe9 \x80\n",
+         "Version 1.5 \xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+        {"no line end", "1.5", "Version 1.5"},
     };
     for (const Case &c : cases) {
         QFile file(exe.filePath(QStringLiteral("version.dat")));
@@ -85,7 +89,7 @@ TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
         file.write(c.file);
         file.close();
         SplashWindow splash(folder().findShippedFile(QStringLiteral("version.dat")));
-        EXPECT_EQ(splash.version1->text(), QString::fromLatin1(c.shown)) << c.name;
+        EXPECT_EQ(splash.version1->text(), QString::fromUtf8(c.shown)) << c.name;
     }
 }
 
