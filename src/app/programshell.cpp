@@ -153,7 +153,11 @@ void ProgramShell::chooseFont()
     // No song change may start a search while the dialog is open.
     m_search.Timer1->stop();
     QTextEdit *lyrics = m_search.lyricsWindow()->Text1;
+    // The name is the one stored, which the font may not have when the system lacks it; the
+    // dialog hands it back unchanged when the user leaves the family alone.
+    const QString storedName = m_search.CommonDialog1.name;
     m_search.CommonDialog1 = FontChoice::of(lyrics->font());
+    m_search.CommonDialog1.name = storedName;
     if (const std::optional<FontChoice> chosen = m_prompts.chooseFont(m_search.CommonDialog1)) {
         m_search.CommonDialog1 = *chosen;
         QFont font = lyrics->font();

@@ -382,4 +382,34 @@ TEST_F(ProgramShellTest, TheSearchWindowComesToTheFrontFromWhereverItIs)
     }
 }
 
+TEST_F(ProgramShellTest, TheStoredFontNameIsWhatTheDialogStartsFrom)
+{
+    struct Case {
+        const char *name;
+        QByteArray line19;
+    };
+    const Case cases[] = {{"a family the system lacks", "Verdana"}, {"no name", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray settings;
+        for (int line = 1; line <= 26; ++line)
+            settings += (line <= 6 ? " 1500 " : line == 19 ? c.line19 : " 0") + QByteArray("\r\n");
+        ASSERT_TRUE(writeFile(settingsPath(), settings));
+        program = std::make_unique<Program>(home.path(), config, shell);
+        loadSettings(program->search, settingsPath(), {});
+        EXPECT_EQ(program->search.CommonDialog1.name, QString::fromLatin1(c.line19));
+
+        // The dialog gives back what it was shown: the user changed nothing.
+        program->prompts.onFontDialog = [&] {
+            program->prompts.fontAnswer = program->prompts.fontPresets.last();
+        };
+        program->search.Command3->click();
+        ASSERT_EQ(program->prompts.fontPresets.size(), 1);
+        EXPECT_EQ(program->prompts.fontPresets[0].name, QString::fromLatin1(c.line19));
+
+        program->programShell.exitProgram();
+        EXPECT_EQ(settingsLines().value(18), c.line19 + '\r');
+    }
+}
+
 } // namespace
