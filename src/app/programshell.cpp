@@ -180,6 +180,7 @@ void ProgramShell::showAbout()
     m_about = new AboutWindow(m_shell, m_config.homepage, m_config.email, m_config.notice,
                               m_search.Image9->cursor(), m_search.Image7->cursor(), &m_search);
     setOnTop(m_about, true);
+    m_about->centreOnOwner();
     m_about->exec();
 }
 
@@ -187,6 +188,7 @@ void ProgramShell::showVersionHistory()
 {
     m_history = new VersionHistoryWindow(m_search.Image9->cursor(), &m_search);
     setOnTop(m_history, true);
+    m_history->centreOnOwner();
     m_history->exec();
 }
 

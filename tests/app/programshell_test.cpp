@@ -5,6 +5,7 @@
 #include "search/searchengine.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
+#include "support/modalanswer.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
@@ -12,6 +13,7 @@
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
+#include "ui/smallwindow.h"
 #include "ui/versionhistorywindow.h"
 
 #include <QAction>
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace melvane;
@@ -409,6 +412,30 @@ TEST_F(ProgramShellTest, TheStoredFontNameIsWhatTheDialogStartsFrom)
 
         program->programShell.exitProgram();
         EXPECT_EQ(settingsLines().value(18), c.line19 + '\r');
+    }
+}
+
+TEST_F(ProgramShellTest, AboutAndVersionHistoryOpenOverTheSearchWindow)
+{
+    SearchWindow &search = program->search;
+    search.move(300, 200);
+    struct Case {
+        const char *name;
+        QAction *item;
+    };
+    MainMenu &menu = program->programShell.mainMenu();
+    const Case cases[] = {{"About", menu.aboutly}, {"Version history", menu.vhist}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPoint offset;
+        ModalAnswer<SmallWindow> answer([&](SmallWindow *window) {
+            offset = window->geometry().center() - search.geometry().center();
+            EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        });
+        c.item->trigger();
+        ASSERT_TRUE(answer.answered);
+        EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
+        EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
     }
 }
 
