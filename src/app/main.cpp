@@ -74,7 +74,11 @@ int runWindows(const QString &home)
 
     melvane::SearchWindow searchWindow(engine, prompts, shell, config);
     searchWindow.setWindowTitleSource(titles.get());
-    searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath());
+    // The autostarted program keeps the folder it was given.
+    QStringList startArguments;
+    if (!home.isEmpty())
+        startArguments << QStringLiteral("--home") << folder.path();
+    searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath(), startArguments);
 
     melvane::ProgramShell programShell(searchWindow, prompts, shell, config, folder);
     melvane::Startup startup(searchWindow, folder);

@@ -335,10 +335,11 @@ void SearchWindow::onImage8Click()
         m_engine.startSearch();
 }
 
-void SearchWindow::setAutostart(const Autostart *autostart, const QString &program)
+void SearchWindow::setAutostart(const Autostart *autostart, const QString &program,
+                                const QStringList &arguments)
 {
     m_autostart = autostart;
-    m_program = program;
+    m_autostartCommand = QStringList{program} + arguments;
 }
 
 // The two on-top boxes form a pair: clearing one re-asserts the other.
@@ -370,7 +371,7 @@ void SearchWindow::applyAutostart()
         return;
     if (Check8->checkState() == Qt::Checked)
         m_autostart->writeRegistryString(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle),
-                                         m_program);
+                                         Autostart::commandLine(m_autostartCommand));
     else
         m_autostart->deleteRegistryValue(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle));
 }

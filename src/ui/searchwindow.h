@@ -5,6 +5,7 @@
 #include "search/searchview.h"
 #include "ui/fontchoice.h"
 
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -62,8 +63,10 @@ public:
     void removeTrayIcon(QWidget *window);
     QSystemTrayIcon *trayIcon() const { return m_tray; }
 
-    // Where "Autostart with windows" writes its entry, and the program it starts.
-    void setAutostart(const Autostart *autostart, const QString &program);
+    // Where "Autostart with windows" writes its entry, and the program it starts with its
+    // arguments.
+    void setAutostart(const Autostart *autostart, const QString &program,
+                      const QStringList &arguments = {});
     // Writes or deletes the autostart entry as "Autostart with windows" says.
     void applyAutostart();
 
@@ -155,7 +158,7 @@ private:
     DeploymentConfig m_config;
     PlayerWatch m_watch{m_engine, *this};
     const Autostart *m_autostart = nullptr;
-    QString m_program;
+    QStringList m_autostartCommand;
     LyricsWindow *m_lyricsWindow = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };

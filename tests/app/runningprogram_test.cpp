@@ -99,4 +99,30 @@ TEST(RunningProgram, CopiesWithDifferentFoldersRunSideBySide)
     EXPECT_TRUE(QFile::exists(secondHome.filePath(QStringLiteral("settings.ini"))));
 }
 
+TEST(RunningProgram, TheAutostartEntryStartsTheSameFolder)
+{
+    QTemporaryDir home;
+    QTemporaryDir config;
+    // The splash skipped (line 18), autostart ticked (line 26).
+    const QByteArray settings = " 1500 \r\n 1500 \r\n 9270 \r\n 8685 \r\n 1500 \r\n 1500 \r\n"
+                                " 1\r\n 1\r\n 1\r\n 1\r\n 0\r\n 1\r\n 0\r\n 1\r\n 0\r\n 0\r\n"
+                                " 0\r\n 1\r\nDejaVu Sans\r\nFalse\r\nFalse\r\n 10\r\nFalse\r\n"
+                                "False\r\n 1\r\n 1\r\n";
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("settings.ini")), settings));
+
+    RunningProgram program(home.path());
+    program.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    ASSERT_TRUE(program.startAndWait());
+    const QString entry = config.filePath(QStringLiteral("autostart/Melvane.desktop"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entry); }, 10000));
+    const QByteArray exec =
+        "Exec=" + QFile::encodeName(QFileInfo(QStringLiteral(MELVANE_BINARY)).canonicalFilePath()) +
+        " --home " + QFile::encodeName(home.path());
+    EXPECT_EQ(fileBytes(entry).split('\n').value(4), exec);
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    ASSERT_TRUE(program.waitForEnd());
+    EXPECT_TRUE(program.endedWell());
+}
+
 } // namespace
