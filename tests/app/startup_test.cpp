@@ -2,15 +2,18 @@
 
 #include "app/splashwindow.h"
 #include "search/searchengine.h"
+#include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
 
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +94,31 @@ TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
         SplashWindow splash(folder().findShippedFile(QStringLiteral("version.dat")));
         EXPECT_EQ(splash.version1->text(), QString::fromUtf8(c.shown)) << c.name;
     }
+}
+
+TEST_F(StartupTest, WindowsSavedFarOffEveryScreenComeBackOntoIt)
+{
+    // Both windows at -11307,-11307 pixels, the splash skipped.
+    QByteArray settings;
+    for (int line = 1; line <= 26; ++line) {
+        const bool place = line <= 2 || line == 5 || line == 6;
+        settings += (place        ? " -169605 "
+                     : line <= 4  ? " 6000 "
+                     : line == 18 ? " 1"
+                                  : " 0") +
+                    QByteArray("\r\n");
+    }
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("settings.ini")), settings));
+    const QSize searchSize = search.size();
+
+    Startup startup(search, folder());
+    startup.run();
+    ASSERT_TRUE(search.isVisible());
+    const QRect screen = search.screen()->availableGeometry();
+    EXPECT_EQ(search.pos(), screen.topLeft());
+    EXPECT_EQ(search.size(), searchSize);
+    EXPECT_EQ(search.lyricsWindow()->pos(), screen.topLeft());
+    EXPECT_EQ(search.lyricsWindow()->outerSizeTwips(), QSize(6000, 6000));
 }
 
 TEST_F(StartupTest, SkippingTheSplashShowsTheSearchWindowAtOnce)
