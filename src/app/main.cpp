@@ -1,9 +1,12 @@
+#include "app/commandline.h"
 #include "app/consolesearch.h"
 #include "app/programshell.h"
 #include "app/startup.h"
 #include "model/sourcetable.h"
 #include "platform/autostart.h"
+#include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
 #include "search/searchengine.h"
 #include "ui/desktopshell.h"
@@ -11,37 +14,54 @@
 #include "ui/searchwindow.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
 
-// The command line alone, without a display, for these.
-bool wantsConsole(int argc, char **argv)
+QStringList argumentList(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"--search", "--help", "-h", "--help-all", "--version", "-v"}) {
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-        }
-    }
-    return false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 
-int runWindows(const melvane::ProgramFolder &folder, const melvane::DeploymentConfig &config)
+// The program's folder for this run; empty (with a message) when it cannot be made.
+melvane::ProgramFolder programFolder(const QString &home)
 {
-    // A second copy of the program leaves the first alone and ends without a word.
-    melvane::InstanceLock instance(QCoreApplication::applicationFilePath());
-    if (!instance.tryLock())
-        return 0;
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(home);
+    if (folder.path().isEmpty())
+        std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
+                     qPrintable(QDir::toNativeSeparators(home)));
+    return folder;
+}
 
+int runWindows(const QString &home)
+{
+    const melvane::ProgramFolder folder = programFolder(home);
+    if (folder.path().isEmpty())
+        return 2;
+
+    // One copy per program folder: a second one hands over to the first and ends.
+    melvane::InstanceLock instance(folder.path());
+    if (!instance.tryLock()) {
+        if (!melvane::InstanceChannel::askToShow(instance.channelPath()))
+            std::fprintf(stderr, "melvane: Melvane already runs with %s but did not answer\n",
+                         qPrintable(QDir::toNativeSeparators(folder.path())));
+        return 0;
+    }
+    melvane::TerminationSignals terminations;
+    melvane::InstanceChannel channel(instance.channelPath());
+    if (!channel.listen())
+        std::fprintf(stderr, "melvane: a second start cannot reach this one: %s\n",
+                     qPrintable(QDir::toNativeSeparators(instance.channelPath())));
+
+    const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
     melvane::DialogPrompts prompts;
     melvane::DesktopShell shell;
     melvane::SearchEngine engine(melvane::SourceTable(config), folder, prompts);
@@ -54,12 +74,29 @@ int runWindows(const melvane::ProgramFolder &folder, const melvane::DeploymentCo
 
     melvane::SearchWindow searchWindow(engine, prompts, shell, config);
     searchWindow.setWindowTitleSource(titles.get());
-    searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath());
+    // The autostarted program keeps the folder it was given.
+    QStringList startArguments;
+    if (!home.isEmpty())
+        startArguments << QStringLiteral("--home") << folder.path();
+    searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath(), startArguments);
 
     melvane::ProgramShell programShell(searchWindow, prompts, shell, config, folder);
     melvane::Startup startup(searchWindow, folder);
     programShell.setStartup(&startup);
+
+    // Only the orderly exit ends the program: closing a window hides it, and a request to end
+    // from outside runs the same exit.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    programShell.followApplicationEnd();
+    QObject::connect(&terminations, &melvane::TerminationSignals::received, &programShell,
+                     &melvane::ProgramShell::exitProgram);
+    QObject::connect(&channel, &melvane::InstanceChannel::showRequested, &startup,
+                     &melvane::Startup::bringToFront);
+
     startup.run();
+    // Showing the splash window handles the events waiting, a request to end among them.
+    if (programShell.hasExited())
+        return 0;
     return QApplication::exec();
 }
 
@@ -67,61 +104,34 @@ int runWindows(const melvane::ProgramFolder &folder, const melvane::DeploymentCo
 
 int main(int argc, char **argv)
 {
-    const bool console = wantsConsole(argc, argv);
-    std::unique_ptr<QCoreApplication> app;
-    if (console)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
+    const melvane::CommandLine line = melvane::CommandLine::parse(argumentList(argc, argv));
+    switch (line.mode) {
+    case melvane::CommandLine::Mode::UsageError:
+        std::fprintf(stderr, "melvane: %s\n", qPrintable(line.error));
+        return 2;
+    case melvane::CommandLine::Mode::Version:
+        std::printf("Melvane %s\n", MELVANE_VERSION);
+        return 0;
+    case melvane::CommandLine::Mode::Help: {
+        QCoreApplication app(argc, argv);
+        std::fputs(qPrintable(melvane::CommandLine::helpText()), stdout);
+        return 0;
+    }
+    case melvane::CommandLine::Mode::Search: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+        const melvane::ProgramFolder folder = programFolder(line.home);
+        if (folder.path().isEmpty())
+            return 2;
+        return melvane::runConsoleSearch(folder, melvane::loadDeploymentConfig(folder), line.artist,
+                                         line.song, line.json);
+    }
+    case melvane::CommandLine::Mode::Windows:
+        break;
+    }
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Melvane finds the lyrics of a song on the lyrics sites named in "
-                       "melvane.conf.\nWithout options it opens its search window."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption homeOption(
-        QStringLiteral("home"),
-        QStringLiteral("Keep settings.ini, the cache files and melvane.conf in <dir>."),
-        QStringLiteral("dir"));
-    const QCommandLineOption searchOption(
-        QStringLiteral("search"),
-        QStringLiteral("Search for the lyrics of <artist> <song> without a window: print each "
-                       "result row, then the lyrics of the first. Exit 0 when lyrics were "
-                       "found, 1 when none, 2 for bad input."));
-    const QCommandLineOption jsonOption(
-        QStringLiteral("json"), QStringLiteral("With --search: print the rows and their lyrics "
-                                               "as one JSON document."));
-    parser.addOptions({homeOption, searchOption, jsonOption});
-    parser.addPositionalArgument(QStringLiteral("artist"), QStringLiteral("With --search."),
-                                 QStringLiteral("[artist song]"));
-    parser.addPositionalArgument(QStringLiteral("song"), QStringLiteral("With --search."));
-    parser.process(*app);
-
-    const bool searching = parser.isSet(searchOption);
-    if (!searching && (!parser.positionalArguments().isEmpty() || parser.isSet(jsonOption))) {
-        std::fprintf(stderr, "melvane: an artist, a song and --json go with --search\n");
-        return 2;
-    }
-    if (searching && parser.positionalArguments().size() != 2) {
-        std::fprintf(stderr, "melvane: --search takes an artist and a song\n");
-        return 2;
-    }
-
-    const melvane::ProgramFolder folder = melvane::locateProgramFolder(parser.value(homeOption));
-    if (folder.path().isEmpty()) {
-        std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
-                     qPrintable(QDir::toNativeSeparators(parser.value(homeOption))));
-        return 2;
-    }
-    const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
-
-    if (searching) {
-        const QStringList names = parser.positionalArguments();
-        return melvane::runConsoleSearch(folder, config, names[0], names[1],
-                                         parser.isSet(jsonOption));
-    }
-    return runWindows(folder, config);
+    return runWindows(line.home);
 }

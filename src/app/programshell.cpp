@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -35,9 +37,11 @@ ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &
     , m_shell(shell)
     , m_config(std::move(config))
     , m_folder(std::move(folder))
-    , m_endProcess([] { QCoreApplication::quit(); })
+    // Not quit(): that comes back to exitProgram as a Quit event, and asks every window to close
+    // first, which they refuse by hiding.
+    , m_endProcess([] { QCoreApplication::exit(0); })
 {
-    connect(&search, &SearchWindow::closed, this, &ProgramShell::exitProgram);
+    connect(&search, &SearchWindow::exitRequested, this, &ProgramShell::exitProgram);
     connect(search.Command1, &QPushButton::clicked, this, &ProgramShell::promptForUpdate);
     connect(search.Command3, &QPushButton::clicked, this, &ProgramShell::chooseFont);
     connect(search.Command4, &QPushButton::clicked, this, &ProgramShell::applySkin);
@@ -70,6 +74,30 @@ MainMenu &ProgramShell::mainMenu()
     return *m_menu;
 }
 
+void ProgramShell::followApplicationEnd()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(this);
+    connect(application, &QCoreApplication::aboutToQuit, this, &ProgramShell::exitProgram);
+    // The session may still be cancelled after this: save, but go on running.
+    if (auto *gui = qobject_cast<QGuiApplication *>(application)) {
+        connect(
+            gui, &QGuiApplication::commitDataRequest, this,
+            [this] { saveSettings(m_search, m_folder.filePath(QStringLiteral("settings.ini"))); },
+            Qt::DirectConnection);
+    }
+}
+
+bool ProgramShell::eventFilter(QObject *watched, QEvent *event)
+{
+    // QCoreApplication::quit and the end of the session both arrive as this event.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        exitProgram();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void ProgramShell::exitProgram()
 {
     if (m_exiting)
@@ -77,8 +105,9 @@ void ProgramShell::exitProgram()
     m_exiting = true;
     // Saved while every window still exists; a folder that cannot be written loses only this.
     saveSettings(m_search, m_folder.filePath(QStringLiteral("settings.ini")));
+    // The two windows only hide when asked to close.
     if (m_search.hasLyricsWindow())
-        m_search.lyricsWindow()->close();
+        m_search.lyricsWindow()->hide();
     if (m_startup && m_startup->splash())
         m_startup->splash()->close();
     if (m_menu) {
@@ -87,7 +116,7 @@ void ProgramShell::exitProgram()
     }
     if (m_about)
         m_about->close();
-    m_search.close();
+    m_search.hide();
     m_endProcess();
 }
 
@@ -124,7 +153,11 @@ void ProgramShell::chooseFont()
     // No song change may start a search while the dialog is open.
     m_search.Timer1->stop();
     QTextEdit *lyrics = m_search.lyricsWindow()->Text1;
+    // The name is the one stored, which the font may not have when the system lacks it; the
+    // dialog hands it back unchanged when the user leaves the family alone.
+    const QString storedName = m_search.CommonDialog1.name;
     m_search.CommonDialog1 = FontChoice::of(lyrics->font());
+    m_search.CommonDialog1.name = storedName;
     if (const std::optional<FontChoice> chosen = m_prompts.chooseFont(m_search.CommonDialog1)) {
         m_search.CommonDialog1 = *chosen;
         QFont font = lyrics->font();
@@ -147,6 +180,7 @@ void ProgramShell::showAbout()
     m_about = new AboutWindow(m_shell, m_config.homepage, m_config.email, m_config.notice,
                               m_search.Image9->cursor(), m_search.Image7->cursor(), &m_search);
     setOnTop(m_about, true);
+    m_about->centreOnOwner();
     m_about->exec();
 }
 
@@ -154,6 +188,7 @@ void ProgramShell::showVersionHistory()
 {
     m_history = new VersionHistoryWindow(m_search.Image9->cursor(), &m_search);
     setOnTop(m_history, true);
+    m_history->centreOnOwner();
     m_history->exec();
 }
 

@@ -35,10 +35,16 @@ public:
 
     // The splash window, closed by the exit when it is still there.
     void setStartup(Startup *startup) { m_startup = startup; }
-    // How the process ends; QCoreApplication::quit unless a test says otherwise.
+    // How the process ends; QCoreApplication::exit unless a test says otherwise.
     void setEndProcess(std::function<void()> end) { m_endProcess = std::move(end); }
 
+    // Every way the application is asked to end (its quit, the end of the session) runs
+    // exitProgram; when the session manager asks for the data first, the settings are saved.
+    void followApplicationEnd();
+
     void exitProgram();
+    // True once exitProgram ran; an exit before the event loop started leaves it unstarted.
+    bool hasExited() const { return m_exiting; }
     void promptForUpdate();
     void googleLyricsSearch();
     void chooseFont();
@@ -50,6 +56,9 @@ public:
     // The About or version history window while it is open.
     AboutWindow *aboutWindow() const { return m_about; }
     VersionHistoryWindow *versionHistoryWindow() const { return m_history; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SearchWindow &m_search;

@@ -166,11 +166,11 @@ void applyLine(SearchWindow &search, int number, const QString &line,
             skipSplash();
         break;
     case 19:
-        // Any name is kept; a font the system lacks is drawn with the nearest one it has.
-        if (!line.isEmpty()) {
-            dialog.name = line;
+        // Any name is kept, an empty one too; a font the system lacks is drawn with the nearest
+        // one it has, and no name leaves the lyrics font's family as it is.
+        dialog.name = line;
+        if (!line.isEmpty())
             copyDialogFont(search, [&](QFont &font) { font.setFamily(dialog.name); });
-        }
         break;
     case 20:
         setTruth(&FontChoice::bold, &QFont::setBold);

@@ -1,5 +1,6 @@
 #include "splashwindow.h"
 
+#include "platform/codec1252.h"
 #include "ui/artwork.h"
 #include "ui/twips.h"
 
@@ -20,14 +21,20 @@ constexpr int kBarLeft = 2640;
 constexpr int kBarTop = 2640;
 constexpr int kBarHeight = 255;
 
+// More than any version line needs; the rest of a larger file is not read.
+constexpr qint64 kLongestVersionLine = 256;
+
+// The first line of version.dat, Windows-1252 like every file of the program, ended by CR or LF.
 QString versionText(const QString &versionFile)
 {
     QFile file(versionFile);
     if (versionFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QStringLiteral("Unknown version");
-    QString line = QString::fromUtf8(file.readLine());
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
+    const QByteArray bytes = file.read(kLongestVersionLine);
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    const QString line = codec1252::toUnicode(QByteArrayView(bytes).first(end));
     return line.isEmpty() ? QStringLiteral("Unknown version") : QStringLiteral("Version ") + line;
 }
 

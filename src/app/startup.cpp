@@ -2,6 +2,8 @@
 
 #include "app/settings.h"
 #include "app/splashwindow.h"
+#include "ui/lyricswindow.h"
+#include "ui/screenplacement.h"
 #include "ui/searchwindow.h"
 
 #include <QCoreApplication>
@@ -67,8 +69,21 @@ void Startup::run()
     }
 }
 
+void Startup::bringToFront()
+{
+    if (m_splash && m_splash->isVisible()) {
+        m_splash->raise();
+        m_splash->activateWindow();
+        return;
+    }
+    m_search.bringToFront();
+}
+
 void Startup::showSearchWindow()
 {
+    // Places saved on a screen that is gone (or far off every screen) come back onto one.
+    keepOnScreen(*m_search.lyricsWindow());
+    keepOnScreen(m_search);
     m_search.show();
     m_search.Timer1->start();
 }

@@ -31,6 +31,9 @@ public:
     void setSplashIntervals(int stepMs, int endMs);
     void run();
 
+    // A second start asks for the program: the splash while it runs, else the search window.
+    void bringToFront();
+
     SplashWindow *splash() const { return m_splash.get(); }
     bool splashSkipped() const { return m_skipped; }
 

@@ -1,5 +1,6 @@
 #include "autostart.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,31 +9,71 @@ namespace melvane {
 
 namespace {
 
-// A desktop entry's Exec key quotes an argument with reserved characters in it.
-QString execArgument(const QString &program)
+// An argument with one of these in it is quoted in a desktop entry's Exec key.
+const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+
+QString execArgument(const QString &argument)
 {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    bool quote = false;
-    for (const QChar c : program)
-        quote = quote || reserved.contains(c);
+    QString text = argument;
+    // "%" starts a field code; a literal one is doubled, quoted or not.
+    text.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    bool quote = text.isEmpty();
+    for (const QChar c : text)
+        quote = quote || kReserved.contains(c);
     if (!quote)
-        return program;
+        return text;
     QString escaped;
-    for (const QChar c : program) {
+    for (const QChar c : text) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             escaped += u'\\';
         escaped += c;
     }
-    // Inside a desktop entry's string value a backslash is itself escaped once more.
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return u'"' + escaped + u'"';
+}
+
+// The Exec value is also a string value of the file, with its own escapes: a backslash is
+// written twice and a line break never breaks the line.
+QString stringValue(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 } // namespace
 
+Autostart::Autostart()
+    : m_folder(userFolder())
+{}
+
 Autostart::Autostart(QString folder)
     : m_folder(std::move(folder))
 {}
+
+QString Autostart::userFolder()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config + QStringLiteral("/autostart"));
+}
 
 bool Autostart::isRunKey(const QString &root, const QString &subkey) const
 {
@@ -44,7 +85,15 @@ QString Autostart::entryPath(const QString &valueName) const
     return m_folder + QLatin1Char('/') + valueName + QStringLiteral(".desktop");
 }
 
-QByteArray Autostart::desktopEntry(const QString &name, const QString &program)
+QString Autostart::commandLine(const QStringList &arguments)
+{
+    QStringList quoted;
+    for (const QString &argument : arguments)
+        quoted << execArgument(argument);
+    return quoted.join(QLatin1Char(' '));
+}
+
+QByteArray Autostart::desktopEntry(const QString &name, const QString &commandLine)
 {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
@@ -54,7 +103,7 @@ QByteArray Autostart::desktopEntry(const QString &name, const QString &program)
                           "Icon=melvane\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(name, execArgument(program))
+        .arg(stringValue(name), stringValue(commandLine))
         .toUtf8();
 }
 
@@ -62,12 +111,16 @@ bool Autostart::writeRegistryString(const QString &root, const QString &subkey,
                                     const QString &valueName, const QString &data) const
 {
     if (!isRunKey(root, subkey) || valueName.isEmpty() || valueName.contains(QLatin1Char('/')) ||
-        !QFileInfo(m_folder).isDir())
+        !QDir().mkpath(m_folder))
         return false;
     QSaveFile file(entryPath(valueName));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(desktopEntry(valueName, data));
+    const QByteArray entry = desktopEntry(valueName, data);
+    if (file.write(entry) != entry.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

@@ -8,20 +8,24 @@ class QLockFile;
 
 namespace melvane {
 
-// Held for the life of the process: a second copy of the same program finds it taken. The lock
-// is named from the executable's path, so two installations do not stand in each other's way.
+// Held for the life of the process: a second copy with the same program folder finds it taken.
+// Lock and channel are named from the program's folder, so copies started with different
+// --home folders do not stand in each other's way.
 class InstanceLock final {
 public:
-    // folder: where the lock lives; the user's runtime folder when empty.
-    explicit InstanceLock(const QString &executablePath, const QString &folder = {});
+    // runtimeFolder: where the lock and the channel live; the user's runtime folder when empty.
+    explicit InstanceLock(const QString &programFolder, const QString &runtimeFolder = {});
     ~InstanceLock();
 
     // False when another running copy holds it.
     bool tryLock();
     QString path() const { return m_path; }
+    // Where the copy holding the lock listens for a later copy (a local socket's full path).
+    QString channelPath() const { return m_channelPath; }
 
 private:
     QString m_path;
+    QString m_channelPath;
     std::unique_ptr<QLockFile> m_lock;
 };
 

@@ -69,11 +69,16 @@ std::optional<FontChoice> DialogPrompts::chooseFont(const FontChoice &preset)
 {
     QFont font;
     preset.applyTo(font);
-    bool chosen = false;
-    const QFont picked = QFontDialog::getFont(&chosen, font, QApplication::activeWindow(), title());
-    if (!chosen)
+    QFontDialog dialog(font, QApplication::activeWindow());
+    dialog.setWindowTitle(title());
+    // A family the system lacks is shown as a stand-in; left alone, it keeps its own name.
+    const QString shownFamily = dialog.currentFont().family();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FontChoice::of(picked);
+    FontChoice chosen = FontChoice::of(dialog.selectedFont());
+    if (chosen.name == shownFamily)
+        chosen.name = preset.name;
+    return chosen;
 }
 
 QString DialogPrompts::toQtFilter(const QString &filter)

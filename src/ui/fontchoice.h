@@ -14,10 +14,11 @@ struct FontChoice {
     bool strikethrough = false;
     bool underline = false;
 
-    // Puts the six values into font; a size that is no size leaves font's own.
+    // Puts the six values into font; an empty name or a size that is no size leaves font's own.
     void applyTo(QFont &font) const
     {
-        font.setFamily(name);
+        if (!name.isEmpty())
+            font.setFamily(name);
         font.setBold(bold);
         font.setItalic(italic);
         if (size > 0)

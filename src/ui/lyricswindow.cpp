@@ -13,6 +13,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -200,6 +201,14 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     connect(Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
 
     applyLayout();
+}
+
+// Closed by the window manager, the window is hidden as its close picture hides it, with all it
+// holds; it never ends the program.
+void LyricsWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
 }
 
 void LyricsWindow::resizeEvent(QResizeEvent *event)

@@ -73,7 +73,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
     connect(Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
     connect(Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
-    connect(Image4, &ImageButton::clicked, this, &QWidget::close);
+    connect(Image4, &ImageButton::clicked, this, &SearchWindow::exitRequested);
 
     auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
     artistLabel->setGeometry(twipsRect(120, 360, 1800, 240));
@@ -348,10 +348,22 @@ void SearchWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
+// Closed by the window manager (Alt+F4, a task bar's close): the program goes on in the tray,
+// or minimised where there is none; only the close picture ends it, with its settings saved.
 void SearchWindow::closeEvent(QCloseEvent *event)
 {
-    QWidget::closeEvent(event);
-    Q_EMIT closed();
+    event->ignore();
+    minimiseToTray();
+}
+
+void SearchWindow::bringToFront()
+{
+    if (m_tray)
+        removeTrayIcon(this);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void SearchWindow::onImage8Click()
@@ -361,10 +373,11 @@ void SearchWindow::onImage8Click()
         m_engine.startSearch(Text1->text(), Text2->text());
 }
 
-void SearchWindow::setAutostart(const Autostart *autostart, const QString &program)
+void SearchWindow::setAutostart(const Autostart *autostart, const QString &program,
+                                const QStringList &arguments)
 {
     m_autostart = autostart;
-    m_program = program;
+    m_autostartCommand = QStringList{program} + arguments;
 }
 
 // The two on-top boxes form a pair: clearing one re-asserts the other.
@@ -396,7 +409,7 @@ void SearchWindow::applyAutostart()
         return;
     if (Check8->checkState() == Qt::Checked)
         m_autostart->writeRegistryString(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle),
-                                         m_program);
+                                         Autostart::commandLine(m_autostartCommand));
     else
         m_autostart->deleteRegistryValue(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle));
 }

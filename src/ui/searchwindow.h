@@ -5,6 +5,7 @@
 #include "player/playerwatch.h"
 #include "ui/fontchoice.h"
 
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -62,12 +63,17 @@ public:
     void removeTrayIcon(QWidget *window);
     QSystemTrayIcon *trayIcon() const { return m_tray; }
 
-    // Where "Autostart with windows" writes its entry, and the program it starts.
-    void setAutostart(const Autostart *autostart, const QString &program);
+    // Where "Autostart with windows" writes its entry, and the program it starts with its
+    // arguments.
+    void setAutostart(const Autostart *autostart, const QString &program,
+                      const QStringList &arguments = {});
     // Writes or deletes the autostart entry as "Autostart with windows" says.
     void applyAutostart();
 
     SearchEngine &engine() { return m_engine; }
+
+    // Shows the window wherever it is (tray, minimised, hidden, behind others) in front.
+    void bringToFront();
 
     // Puts the last split of the player's song into the boxes and shows this window; no search.
     void copyPlayerSong();
@@ -117,8 +123,8 @@ public:
     QTimer *Timer1 = nullptr;
 
 Q_SIGNALS:
-    // The user closed the window: the program is to end.
-    void closed();
+    // The close picture was clicked: the program is to end.
+    void exitRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -142,7 +148,7 @@ private:
     DeploymentConfig m_config;
     PlayerWatch m_watch{m_engine};
     const Autostart *m_autostart = nullptr;
-    QString m_program;
+    QStringList m_autostartCommand;
     LyricsWindow *m_lyricsWindow = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };

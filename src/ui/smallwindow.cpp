@@ -35,6 +35,14 @@ SmallWindow::SmallWindow(const QString &name, const QString &title, QSize sizeTw
     connect(Image2, &ImageButton::clicked, this, &QDialog::close);
 }
 
+void SmallWindow::centreOnOwner()
+{
+    if (const QWidget *owner = parentWidget()) {
+        const QRect area = owner->window()->frameGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
 void SmallWindow::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);

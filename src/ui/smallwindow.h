@@ -16,6 +16,9 @@ public:
     SmallWindow(const QString &name, const QString &title, QSize sizeTwips, QPoint closeAtTwips,
                 const QCursor &handCursor, QWidget *owner);
 
+    // Places the window over the middle of its owner; called before it is shown.
+    void centreOnOwner();
+
     ImageButton *Image1 = nullptr;
     ImageButton *Image2 = nullptr;
 

@@ -5,6 +5,7 @@
 #include "search/searchengine.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
+#include "support/modalanswer.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
@@ -13,11 +14,13 @@
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
+#include "ui/smallwindow.h"
 #include "ui/versionhistorywindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace melvane;
@@ -345,6 +350,127 @@ TEST_F(ProgramShellTest, TheVersionHistoryReadsAsWritten)
     });
     program->programShell.mainMenu().vhist->trigger();
     EXPECT_TRUE(checked);
+}
+
+TEST_F(ProgramShellTest, ClosingAWindowHidesItAndTheProgramGoesOn)
+{
+    SearchWindow &search = program->search;
+    LyricsWindow *lyrics = search.lyricsWindow();
+    lyrics->show();
+    lyrics->showLyrics(QStringLiteral("kept"));
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+
+    // As with the search window in the tray: the lyrics window is the last one shown.
+    search.hide();
+    QCloseEvent closeLyrics;
+    QApplication::sendEvent(lyrics, &closeLyrics);
+    EXPECT_FALSE(closeLyrics.isAccepted());
+    EXPECT_FALSE(lyrics->isVisible());
+    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("kept"));
+
+    search.show();
+    QCloseEvent closeSearch;
+    QApplication::sendEvent(&search, &closeSearch);
+    EXPECT_FALSE(closeSearch.isAccepted());
+    // Without a tray (offscreen has none) it is minimised, as the tray picture does then.
+    EXPECT_TRUE(!search.isVisible() || search.isMinimized());
+
+    EXPECT_EQ(program->ended, 0);
+    EXPECT_TRUE(lastClosed.isEmpty());
+    EXPECT_FALSE(QFile::exists(settingsPath())) << "nothing of the exit ran";
+
+    search.bringToFront();
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_FALSE(search.isMinimized());
+}
+
+TEST_F(ProgramShellTest, TheApplicationsQuitRunsTheOrderlyExit)
+{
+    program->programShell.followApplicationEnd();
+    program->search.Check5->setChecked(true);
+    // How the session's end and QCoreApplication::quit reach the program.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(program->ended, 1);
+    const QList<QByteArray> lines = settingsLines();
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines[10], " 1\r");
+}
+
+TEST_F(ProgramShellTest, TheSearchWindowComesToTheFrontFromWhereverItIs)
+{
+    SearchWindow &search = program->search;
+    struct Case {
+        const char *name;
+        std::function<void()> away;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { search.hide(); }},
+        {"minimised", [&] { search.showMinimized(); }},
+        {"in the tray or minimised", [&] { search.minimiseToTray(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.away();
+        search.bringToFront();
+        EXPECT_TRUE(search.isVisible());
+        EXPECT_FALSE(search.isMinimized());
+        EXPECT_EQ(search.trayIcon(), nullptr);
+    }
+}
+
+TEST_F(ProgramShellTest, TheStoredFontNameIsWhatTheDialogStartsFrom)
+{
+    struct Case {
+        const char *name;
+        QByteArray line19;
+    };
+    const Case cases[] = {{"a family the system lacks", "Verdana"}, {"no name", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray settings;
+        for (int line = 1; line <= 26; ++line)
+            settings += (line <= 6 ? " 1500 " : line == 19 ? c.line19 : " 0") + QByteArray("\r\n");
+        ASSERT_TRUE(writeFile(settingsPath(), settings));
+        program = std::make_unique<Program>(home.path(), config, shell);
+        loadSettings(program->search, settingsPath(), {});
+        EXPECT_EQ(program->search.CommonDialog1.name, QString::fromLatin1(c.line19));
+
+        // The dialog gives back what it was shown: the user changed nothing.
+        program->prompts.onFontDialog = [&] {
+            program->prompts.fontAnswer = program->prompts.fontPresets.last();
+        };
+        program->search.Command3->click();
+        ASSERT_EQ(program->prompts.fontPresets.size(), 1);
+        EXPECT_EQ(program->prompts.fontPresets[0].name, QString::fromLatin1(c.line19));
+
+        program->programShell.exitProgram();
+        EXPECT_EQ(settingsLines().value(18), c.line19 + '\r');
+    }
+}
+
+TEST_F(ProgramShellTest, AboutAndVersionHistoryOpenOverTheSearchWindow)
+{
+    SearchWindow &search = program->search;
+    search.move(300, 200);
+    struct Case {
+        const char *name;
+        QAction *item;
+    };
+    MainMenu &menu = program->programShell.mainMenu();
+    const Case cases[] = {{"About", menu.aboutly}, {"Version history", menu.vhist}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPoint offset;
+        ModalAnswer<SmallWindow> answer([&](SmallWindow *window) {
+            offset = window->geometry().center() - search.geometry().center();
+            EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        });
+        c.item->trigger();
+        ASSERT_TRUE(answer.answered);
+        EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
+        EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
+    }
 }
 
 } // namespace

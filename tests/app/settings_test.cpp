@@ -221,7 +221,9 @@ TEST_F(SettingsTest, AutostartFollowsItsBox)
     box->setChecked(false);
     EXPECT_FALSE(QFile::exists(entry()));
 
+    // A missing folder is made; one that cannot be made (a file stands in its place) fails.
     ASSERT_TRUE(QDir(autostartFolder()).removeRecursively());
+    ASSERT_TRUE(writeFile(autostartFolder(), "not a folder"));
     box->setChecked(true);
     EXPECT_TRUE(box->isChecked()) << "an unwritable folder leaves the box as the user set it";
     EXPECT_FALSE(QFile::exists(entry()));
@@ -238,8 +240,9 @@ TEST(Autostart, OnlyTheRunKeyHasEntries)
                                                QStringLiteral("Melvane"), QStringLiteral("/x")));
     EXPECT_FALSE(autostart.deleteRegistryValue(kMachineRoot, kRunKey, QStringLiteral("Melvane")))
         << "no value to delete";
-    ASSERT_TRUE(autostart.writeRegistryString(kMachineRoot, kRunKey, QStringLiteral("Melvane"),
-                                              QStringLiteral("/home/a b/melvane")));
+    ASSERT_TRUE(autostart.writeRegistryString(
+        kMachineRoot, kRunKey, QStringLiteral("Melvane"),
+        Autostart::commandLine({QStringLiteral("/home/a b/melvane")})));
     EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("Melvane.desktop")))
                     .contains("\nExec=\"/home/a b/melvane\"\n"));
     EXPECT_TRUE(autostart.deleteRegistryValue(kMachineRoot, kRunKey, QStringLiteral("Melvane")));

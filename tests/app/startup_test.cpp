@@ -1,21 +1,20 @@
 #include "app/startup.h"
 
 #include "app/splashwindow.h"
-#include "platform/instancelock.h"
 #include "search/searchengine.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
 
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QLockFile>
-#include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -77,19 +76,48 @@ TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
     struct Case {
         const char *name;
         QByteArray file;
-        const char *shown;
+        const char *shown; // UTF-8
     };
     const Case cases[] = {
         {"a version", "1.13\r\nsecond\r\n", "Version 1.13"},
         {"first line empty", "\n1.13\n", "Unknown version"},
         {"empty file", "", "Unknown version"},
+        {"a line ended by CR alone", "1.5\r2.0\r", "Version 1.5"},
+        {"Windows-1252 letters", "1.5 \xe9t\xe9 \x80\n",
+         "Version 1.5 \xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+        {"no line end", "1.5", "Version 1.5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(writeFile(exe.filePath(QStringLiteral("version.dat")), c.file));
         SplashWindow splash(folder().findShippedFile(QStringLiteral("version.dat")));
-        EXPECT_EQ(splash.version1->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(splash.version1->text(), QString::fromUtf8(c.shown));
     }
+}
+
+TEST_F(StartupTest, WindowsSavedFarOffEveryScreenComeBackOntoIt)
+{
+    // Both windows at -11307,-11307 pixels, the splash skipped.
+    QByteArray settings;
+    for (int line = 1; line <= 26; ++line) {
+        const bool place = line <= 2 || line == 5 || line == 6;
+        settings += (place        ? " -169605 "
+                     : line <= 4  ? " 6000 "
+                     : line == 18 ? " 1"
+                                  : " 0") +
+                    QByteArray("\r\n");
+    }
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("settings.ini")), settings));
+    const QSize searchSize = search.size();
+
+    Startup startup(search, folder());
+    startup.run();
+    ASSERT_TRUE(search.isVisible());
+    const QRect screen = search.screen()->availableGeometry();
+    EXPECT_EQ(search.pos(), screen.topLeft());
+    EXPECT_EQ(search.size(), searchSize);
+    EXPECT_EQ(search.lyricsWindow()->pos(), screen.topLeft());
+    EXPECT_EQ(search.lyricsWindow()->outerSizeTwips(), QSize(6000, 6000));
 }
 
 TEST_F(StartupTest, SkippingTheSplashShowsTheSearchWindowAtOnce)
@@ -109,55 +137,6 @@ TEST_F(StartupTest, SkippingTheSplashShowsTheSearchWindowAtOnce)
     EXPECT_TRUE(search.isVisible());
     EXPECT_TRUE(search.Timer1->isActive());
     EXPECT_FALSE(startup.splash()->Timer1->isActive());
-}
-
-TEST(InstanceLock, OneCopyAtATime)
-{
-    QTemporaryDir dir;
-    InstanceLock first(QStringLiteral("/opt/melvane/melvane"), dir.path());
-    InstanceLock second(QStringLiteral("/opt/melvane/melvane"), dir.path());
-    InstanceLock elsewhere(QStringLiteral("/usr/bin/melvane"), dir.path());
-    EXPECT_TRUE(first.tryLock());
-    EXPECT_FALSE(second.tryLock());
-    EXPECT_TRUE(elsewhere.tryLock());
-}
-
-TEST(InstanceLock, ASecondProgramEndsAtOnceAndLeavesTheFirstRunning)
-{
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QStringList arguments{QStringLiteral("--home"), home.path()};
-
-    // Where both copies look for the lock; only read here, never taken.
-    const QString lockPath = InstanceLock(QStringLiteral(MELVANE_BINARY)).path();
-    auto lockHolder = [&lockPath] {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        return QLockFile(lockPath).getLockInfo(&pid, &host, &application) ? pid : qint64(0);
-    };
-
-    QProcess first;
-    first.setProcessEnvironment(environment);
-    first.start(QStringLiteral(MELVANE_BINARY), arguments);
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return lockHolder() == first.processId(); }, 10000))
-        << "the first copy takes its lock";
-    ASSERT_EQ(first.state(), QProcess::Running);
-
-    QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(MELVANE_BINARY), arguments);
-    ASSERT_TRUE(second.waitForFinished(5000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
-
-    EXPECT_EQ(first.state(), QProcess::Running);
-    EXPECT_EQ(lockHolder(), first.processId()) << "the first copy keeps its lock";
-    first.kill();
-    first.waitForFinished();
 }
 
 } // namespace

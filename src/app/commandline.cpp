@@ -1,0 +1,128 @@
+#include "commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace melvane {
+
+namespace {
+
+const QString kUsage = QStringLiteral("Usage: melvane [--home <dir>]\n"
+                                      "       melvane [--home <dir>] --search [--json] <artist> "
+                                      "<song>\n");
+
+// The options QGuiApplication and QApplication take from the command line themselves.
+const char *const kQtValueOptions[] = {
+    "platform",     "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowtitle", "qwindowicon",        "session",       "style",  "stylesheet",
+    "display",      "geometry",           "title",         "name",   "visual",
+    "qmljsdebugger"};
+const char *const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb",
+                                      "dograb",  "sync",        "testability"};
+
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and end.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and end.")};
+    QCommandLineOption home{
+        QStringLiteral("home"),
+        QStringLiteral("Keep settings.ini, the cache files and melvane.conf in <dir>."),
+        QStringLiteral("dir")};
+    QCommandLineOption search{
+        QStringLiteral("search"),
+        QStringLiteral("Search for the lyrics of <artist> <song> without a window: print each "
+                       "result row, then the lyrics of the first. Exit 0 when lyrics were "
+                       "found, 1 when none, 2 for bad input.")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("With --search: print the rows and their lyrics as "
+                                           "one JSON document.")};
+};
+
+void describe(QCommandLineParser &parser, const Options &options)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Melvane finds the lyrics of a song on the lyrics sites named in "
+                       "melvane.conf.\nWithout options it opens its search window."));
+    // -platform and its kind are single-dash words, as Qt has always taken them.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({options.help, options.version, options.home, options.search, options.json});
+    for (const char *name : kQtValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : kQtFlagOptions) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("artist"),
+                                 QStringLiteral("With --search: the artist."));
+    parser.addPositionalArgument(QStringLiteral("song"),
+                                 QStringLiteral("With --search: the song."));
+}
+
+CommandLine usageError(const QString &error)
+{
+    CommandLine line;
+    line.mode = CommandLine::Mode::UsageError;
+    line.error = error;
+    return line;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const Options options;
+    describe(parser, options);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    CommandLine line;
+    if (parser.isSet(options.help)) {
+        line.mode = Mode::Help;
+        return line;
+    }
+    if (parser.isSet(options.version)) {
+        line.mode = Mode::Version;
+        return line;
+    }
+
+    const QStringList homes = parser.values(options.home);
+    if (homes.size() > 1)
+        return usageError(QStringLiteral("--home is given more than once"));
+    if (!homes.isEmpty() && homes.first().isEmpty())
+        return usageError(QStringLiteral("--home needs a folder"));
+    line.home = homes.value(0);
+
+    const QStringList names = parser.positionalArguments();
+    line.json = parser.isSet(options.json);
+    if (!parser.isSet(options.search)) {
+        if (!names.isEmpty() || line.json)
+            return usageError(QStringLiteral("an artist, a song and --json go with --search"));
+        return line;
+    }
+    if (names.size() != 2)
+        return usageError(QStringLiteral("--search takes an artist and a song"));
+    line.mode = Mode::Search;
+    line.artist = names[0];
+    line.song = names[1];
+    return line;
+}
+
+QString CommandLine::helpText()
+{
+    QCommandLineParser parser;
+    const Options options;
+    describe(parser, options);
+    // Qt's own usage line knows one form only; the program has two.
+    QString text = parser.helpText();
+    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, firstLineEnd + 1, kUsage);
+    return text;
+}
+
+} // namespace melvane

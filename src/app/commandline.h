@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace melvane {
+
+// What the command line asks for. It is read before any application object exists, so that a
+// usage error is reported the same way with or without a display.
+struct CommandLine {
+    enum class Mode { Windows, Search, Help, Version, UsageError };
+
+    Mode mode = Mode::Windows;
+    // --home as given; empty when not given.
+    QString home;
+    bool json = false;
+    QString artist;
+    QString song;
+    // For UsageError: what is wrong, without the "melvane: " in front.
+    QString error;
+
+    // arguments: the whole command line, the program's name first. Qt's own window options
+    // (-platform, -display, -session and the like) are let through for the application object.
+    static CommandLine parse(const QStringList &arguments);
+
+    // The text --help prints.
+    static QString helpText();
+};
+
+} // namespace melvane

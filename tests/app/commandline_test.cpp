@@ -1,0 +1,169 @@
+#include "app/commandline.h"
+
+#include "support/qtprinters.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <tuple>
+
+using namespace melvane;
+
+namespace {
+
+struct BadCommandLine {
+    const char *name;
+    QStringList arguments;
+};
+
+struct Environment {
+    const char *name;
+    // Variables set for the run; DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed first.
+    QList<std::pair<QString, QString>> variables;
+};
+
+// Rows show by name in gtest's messages.
+void PrintTo(const BadCommandLine &line, std::ostream *out)
+{
+    *out << line.name;
+}
+
+void PrintTo(const Environment &environment, std::ostream *out)
+{
+    *out << environment.name;
+}
+
+const BadCommandLine kBadCommandLines[] = {
+    {"UnknownOption", {"--bogus"}},
+    {"UnknownShortOption", {"-x"}},
+    {"JsonWithoutSearch", {"--json"}},
+    {"ArtistAndSongWithoutSearch", {"Some Band", "Hello"}},
+    {"SearchWithoutSong", {"--search", "Some Band"}},
+    {"SearchWithoutArtistOrSong", {"--search", "--json"}},
+    {"SearchWithAThirdName", {"--search", "Some Band", "Hello", "again"}},
+    {"HomeWithoutFolder", {"--home"}},
+    {"HomeWithAnEmptyFolder", {"--home", ""}},
+    {"HomeTwice", {"--home", "/tmp/a", "--home", "/tmp/b"}},
+    {"ValueForASwitch", {"--json=yes", "--search", "Some Band", "Hello"}},
+};
+
+const Environment kEnvironments[] = {
+    {"NoDisplay", {}},
+    {"Offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}},
+    {"X11DisplayThatDoesNotAnswer", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":9999"}}},
+};
+
+class UsageErrors : public ::testing::TestWithParam<std::tuple<BadCommandLine, Environment>> {};
+
+TEST_P(UsageErrors, SayWhatIsWrongAndEndWithTwo)
+{
+    const auto &[line, environment] = GetParam();
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        variables.remove(QString::fromLatin1(name));
+    for (const auto &[name, value] : environment.variables)
+        variables.insert(name, value);
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    process.start(QStringLiteral(MELVANE_BINARY), line.arguments);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    const QByteArray error = process.readAllStandardError();
+    EXPECT_TRUE(error.startsWith("melvane: ")) << error.toStdString();
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.endsWith('\n'));
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, UsageErrors,
+                         ::testing::Combine(::testing::ValuesIn(kBadCommandLines),
+                                            ::testing::ValuesIn(kEnvironments)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST(CommandLine, TheHelpSaysWhatTheProgramTakes)
+{
+    QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove(QStringLiteral("DISPLAY"));
+    variables.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(variables);
+    process.start(QStringLiteral(MELVANE_BINARY), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray help = process.readAllStandardOutput();
+    EXPECT_TRUE(
+        help.startsWith("Usage: melvane [--home <dir>]\n"
+                        "       melvane [--home <dir>] --search [--json] <artist> <song>\n"))
+        << help.toStdString();
+    EXPECT_FALSE(help.contains("-platform")) << "Qt's own options are taken, not shown";
+}
+
+TEST(CommandLine, GoodCommandLinesAreReadAsMeant)
+{
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        CommandLine::Mode mode;
+        const char *home;
+        const char *artist;
+        const char *song;
+        bool json;
+    };
+    using Mode = CommandLine::Mode;
+    const Case cases[] = {
+        {"nothing", {}, Mode::Windows, "", "", "", false},
+        {"a folder", {"--home", "/srv/l"}, Mode::Windows, "/srv/l", "", "", false},
+        {"a search", {"--search", "A B", "C"}, Mode::Search, "", "A B", "C", false},
+        {"json first", {"--json", "--search", "A", "C"}, Mode::Search, "", "A", "C", true},
+        {"an artist like an option",
+         {"--search", "--", "-A-", "C"},
+         Mode::Search,
+         "",
+         "-A-",
+         "C",
+         false},
+        {"Qt's platform", {"-platform", "offscreen"}, Mode::Windows, "", "", "", false},
+        {"Qt's session",
+         {"-session", "1a2b", "--home", "/srv/l"},
+         Mode::Windows,
+         "/srv/l",
+         "",
+         "",
+         false},
+        {"Qt's style with a search",
+         {"-style=fusion", "--search", "A", "C"},
+         Mode::Search,
+         "",
+         "A",
+         "C",
+         false},
+        {"an unknown option beside help",
+         {"--bogus", "--help"},
+         Mode::UsageError,
+         "",
+         "",
+         "",
+         false},
+        {"help", {"-h"}, Mode::Help, "", "", "", false},
+        {"version", {"--version"}, Mode::Version, "", "", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line =
+            CommandLine::parse(QStringList{QStringLiteral("melvane")} + c.arguments);
+        EXPECT_EQ(int(line.mode), int(c.mode)) << line.error.toStdString();
+        EXPECT_EQ(line.home, QString::fromLatin1(c.home));
+        EXPECT_EQ(line.artist, QString::fromLatin1(c.artist));
+        EXPECT_EQ(line.song, QString::fromLatin1(c.song));
+        EXPECT_EQ(line.json, c.json);
+    }
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "platform/autostart.h"
+
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+// Sets an environment variable (or removes it) for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char *name, std::optional<QByteArray> value)
+        : m_name(name)
+        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~ScopedVariable() { set(m_old); }
+
+private:
+    void set(const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
+
+TEST(Autostart, TheEntryGoesToTheUsersAutostartFolder)
+{
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> configHome;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME set", QByteArray("/srv/u/conf"), "/srv/u/conf/autostart"},
+        {"XDG_CONFIG_HOME unset", std::nullopt, "/srv/home/u/.config/autostart"},
+        {"XDG_CONFIG_HOME empty", QByteArray(), "/srv/home/u/.config/autostart"},
+        {"XDG_CONFIG_HOME relative", QByteArray("conf"), "/srv/home/u/.config/autostart"},
+    };
+    const ScopedVariable home("HOME", QByteArray("/srv/home/u"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedVariable config("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(Autostart::userFolder(), QString::fromLatin1(c.folder));
+        EXPECT_EQ(Autostart().folder(), QString::fromLatin1(c.folder));
+    }
+}
+
+TEST(Autostart, AMissingUserFolderIsMadeForTheEntry)
+{
+    QTemporaryDir config;
+    const ScopedVariable variable("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const Autostart autostart;
+    ASSERT_TRUE(autostart.writeRegistryString(
+        kMachineRoot, kRunKey, QStringLiteral("Melvane"),
+        Autostart::commandLine({QStringLiteral("/usr/bin/melvane")})));
+    EXPECT_EQ(fileBytes(config.filePath(QStringLiteral("autostart/Melvane.desktop"))),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Melvane\n"
+              "Comment=Finds the lyrics of the song playing\n"
+              "Exec=/usr/bin/melvane\n"
+              "Icon=melvane\n"
+              "Terminal=false\n"
+              "X-GNOME-Autostart-enabled=true\n");
+}
+
+TEST(Autostart, ExecQuotesEachArgumentAsDesktopEntriesDo)
+{
+    struct Case {
+        const char *name;
+        QStringList command;
+        QByteArray exec;
+    };
+    const QString exe = QStringLiteral("/usr/bin/melvane");
+    const QString home = QStringLiteral("--home");
+    const Case cases[] = {
+        {"the program alone", {exe}, "Exec=/usr/bin/melvane"},
+        {"with its folder",
+         {exe, home, "/home/u/lyrics"},
+         "Exec=/usr/bin/melvane --home /home/u/lyrics"},
+        {"spaces",
+         {"/opt/my apps/melvane", home, "/home/u/My Lyrics"},
+         "Exec=\"/opt/my apps/melvane\" --home \"/home/u/My Lyrics\""},
+        {"quote, dollar, backtick and backslash",
+         {exe, home, "/h/a\"b$c`d\\e"},
+         "Exec=/usr/bin/melvane --home \"/h/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\""},
+        {"a percent sign", {exe, home, "/h/100%"}, "Exec=/usr/bin/melvane --home /h/100%%"},
+        {"a line break", {exe, home, "/h/a\nb"}, "Exec=/usr/bin/melvane --home \"/h/a\\nb\""},
+        {"a single quote", {exe, home, "/h/it's"}, "Exec=/usr/bin/melvane --home \"/h/it's\""},
+    };
+    QTemporaryDir dir;
+    const Autostart autostart(dir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(autostart.writeRegistryString(kMachineRoot, kRunKey, QStringLiteral("Melvane"),
+                                                  Autostart::commandLine(c.command)));
+        const QList<QByteArray> lines =
+            fileBytes(dir.filePath(QStringLiteral("Melvane.desktop"))).split('\n');
+        EXPECT_EQ(lines.size(), 9) << "one line each, the last one ended";
+        EXPECT_EQ(lines.value(4), c.exec);
+    }
+}
+
+} // namespace

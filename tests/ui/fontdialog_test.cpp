@@ -1,0 +1,63 @@
+#include "ui/dialogprompts.h"
+
+#include "support/modalanswer.h"
+#include "support/qtprinters.h"
+
+#include <QFontDatabase>
+#include <QFontDialog>
+
+#include <gtest/gtest.h>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+TEST(FontDialog, AnUnchangedFamilyKeepsItsStoredName)
+{
+    ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("Verdana")))
+        << "the test needs a family the system lacks";
+    struct Case {
+        const char *name;
+        const char *preset;
+        const char *picked; // nullptr: OK with the family left alone
+        const char *chosen;
+    };
+    const Case cases[] = {
+        {"a family the system lacks", "Verdana", nullptr, "Verdana"},
+        {"no name at all", "", nullptr, ""},
+        {"a family the system has", "DejaVu Serif", nullptr, "DejaVu Serif"},
+        {"another family picked", "Verdana", "DejaVu Serif", "DejaVu Serif"},
+    };
+    DialogPrompts prompts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FontChoice preset{QString::fromLatin1(c.preset), false, false, 12, false, true};
+        ModalAnswer<QFontDialog> answer(
+            [&c](QFontDialog *dialog) {
+                if (c.picked) {
+                    QFont font = dialog->currentFont();
+                    font.setFamily(QString::fromLatin1(c.picked));
+                    dialog->setCurrentFont(font);
+                }
+            },
+            true);
+        const std::optional<FontChoice> chosen = prompts.chooseFont(preset);
+        EXPECT_TRUE(answer.answered);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->name, QString::fromLatin1(c.chosen));
+        EXPECT_EQ(chosen->size, 12);
+        EXPECT_TRUE(chosen->underline);
+    }
+}
+
+TEST(FontDialog, ACancelChoosesNothing)
+{
+    DialogPrompts prompts;
+    ModalAnswer<QFontDialog> answer([](QFontDialog *) {});
+    EXPECT_EQ(prompts.chooseFont({QStringLiteral("Verdana"), false, false, 10, false, false}),
+              std::nullopt);
+    EXPECT_TRUE(answer.answered);
+}
+
+} // namespace
