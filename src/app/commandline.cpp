@@ -33,7 +33,8 @@ struct Options {
         QStringLiteral("search"),
         QStringLiteral("Search for the lyrics of <artist> <song> without a window: print each "
                        "result row, then the lyrics of the first. Exit 0 when lyrics were "
-                       "found, 1 when none, 2 for bad input.")};
+                       "found, 1 when none, 2 for bad input, 3 when none were found and a "
+                       "source failed.")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("With --search: print the rows and their lyrics as "
                                            "one JSON document.")};
