@@ -1,8 +1,8 @@
 #include "settings.h"
 
 #include "model/settingsfile.h"
+#include "model/settingsrecord.h"
 #include "platform/atomicwrite.h"
-#include "platform/codec1252.h"
 #include "search/searchengine.h"
 #include "ui/lyricswindow.h"
 #include "ui/ontop.h"
@@ -14,48 +14,38 @@
 #include <QFileInfo>
 #include <QTextEdit>
 
-#include <cmath>
-
 namespace melvane {
 
 namespace {
 
-using namespace settingsfile;
-
-// Coordinates beyond this are not a place on any screen; such a line is left unapplied.
-constexpr double kFarthestTwips = 1.0e7;
-constexpr float kLargestFontSize = 2048;
-
-std::optional<int> twipsValue(QStringView line)
+void applyBox(QCheckBox *box, std::optional<BoxState> state)
 {
-    const double value = readNumber(line);
-    if (!std::isfinite(value) || std::abs(value) > kFarthestTwips)
-        return std::nullopt;
-    return int(std::lround(float(value)));
-}
-
-void applyCheckState(QCheckBox *box, QStringView line)
-{
-    const double state = roundHalfEven(readNumber(line));
-    if (state == 0)
+    if (!state)
+        return;
+    switch (*state) {
+    case BoxState::Unchecked:
         box->setCheckState(Qt::Unchecked);
-    else if (state == 1)
+        break;
+    case BoxState::Checked:
         box->setCheckState(Qt::Checked);
-    else if (state == 2)
+        break;
+    case BoxState::Partial:
         box->setCheckState(Qt::PartiallyChecked);
+        break;
+    }
 }
 
-QString checkStateLine(const QCheckBox *box)
+BoxState boxState(const QCheckBox *box)
 {
     switch (box->checkState()) {
     case Qt::Checked:
-        return QStringLiteral(" 1");
+        return BoxState::Checked;
     case Qt::PartiallyChecked:
-        return QStringLiteral(" 2");
+        return BoxState::Partial;
     case Qt::Unchecked:
         break;
     }
-    return QStringLiteral(" 0");
+    return BoxState::Unchecked;
 }
 
 bool ticked(const QCheckBox *box)
@@ -88,120 +78,89 @@ void applyDefaults(SearchWindow &search)
     copyDialogFont(search, [&search](QFont &font) { search.CommonDialog1.applyTo(font); });
 }
 
-void applyLine(SearchWindow &search, int number, const QString &line,
-               const std::function<void()> &skipSplash)
+void applyPlaces(SearchWindow &search, const SettingsRecord &record)
+{
+    LyricsWindow *lyrics = search.lyricsWindow();
+    if (record.searchTop)
+        search.move(search.x(), toPixels(*record.searchTop));
+    if (record.searchLeft)
+        search.move(toPixels(*record.searchLeft), search.y());
+    if (record.lyricsWidth)
+        lyrics->setOuterSizeTwips({*record.lyricsWidth, lyrics->outerSizeTwips().height()});
+    if (record.lyricsHeight)
+        lyrics->setOuterSizeTwips({lyrics->outerSizeTwips().width(), *record.lyricsHeight});
+    if (record.lyricsTop)
+        lyrics->move(lyrics->x(), toPixels(*record.lyricsTop));
+    if (record.lyricsLeft)
+        lyrics->move(toPixels(*record.lyricsLeft), lyrics->y());
+}
+
+// Each ticked box sets its option too; in the order the file keeps them.
+void applyOptions(SearchWindow &search, const SettingsRecord &record,
+                  const std::function<void()> &skipSplash)
 {
     LyricsWindow *lyrics = search.lyricsWindow();
     OptionFlags &options = search.engine().options();
-    FontChoice &dialog = search.CommonDialog1;
-    auto setTruth = [&](bool FontChoice::*field, void (QFont::*setter)(bool)) {
-        if (const std::optional<bool> value = readTruth(line)) {
-            dialog.*field = *value;
-            copyDialogFont(search, [&](QFont &font) { (font.*setter)(*value); });
-        }
-    };
-
-    switch (number) {
-    case 1:
-        if (const auto top = twipsValue(line))
-            search.move(search.x(), toPixels(*top));
-        break;
-    case 2:
-        if (const auto left = twipsValue(line))
-            search.move(toPixels(*left), search.y());
-        break;
-    case 3:
-        if (const auto width = twipsValue(line); width && *width >= 0)
-            lyrics->setOuterSizeTwips({*width, lyrics->outerSizeTwips().height()});
-        break;
-    case 4:
-        if (const auto height = twipsValue(line); height && *height >= 0)
-            lyrics->setOuterSizeTwips({lyrics->outerSizeTwips().width(), *height});
-        break;
-    case 5:
-        if (const auto top = twipsValue(line))
-            lyrics->move(lyrics->x(), toPixels(*top));
-        break;
-    case 6:
-        if (const auto left = twipsValue(line))
-            lyrics->move(toPixels(*left), lyrics->y());
-        break;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        applyCheckState(search.sourceBoxes[number - 7], line);
-        break;
-    case 11:
-        applyCheckState(search.Check5, line);
-        break;
-    case 12:
-        search.sortbyrelevancy->setChecked(oneTest(line));
-        options.sortByRelevancy = oneTest(line);
-        break;
-    case 13:
-        lyrics->autoget->setChecked(oneTest(line));
-        search.engine().setAutogetOn(oneTest(line));
-        break;
-    case 14:
-        search.popup->setChecked(oneTest(line));
-        options.popupOnSearch = oneTest(line);
-        break;
-    case 15:
-        search.onlyshow->setChecked(oneTest(line));
-        options.onlyShowLyrics = oneTest(line);
+    for (int i = 0; i < kSourceCount - 1; ++i)
+        applyBox(search.sourceBoxes[i], record.sources[i]);
+    applyBox(search.Check5, record.onlyHighRelevancy);
+    if (const auto on = record.sortByRelevancy) {
+        search.sortbyrelevancy->setChecked(*on);
+        options.sortByRelevancy = *on;
+    }
+    if (const auto on = record.autoget) {
+        lyrics->autoget->setChecked(*on);
+        search.engine().setAutogetOn(*on);
+    }
+    if (const auto on = record.popupOnSearch) {
+        search.popup->setChecked(*on);
+        options.popupOnSearch = *on;
+    }
+    if (const auto on = record.onlyShowLyrics) {
+        search.onlyshow->setChecked(*on);
+        options.onlyShowLyrics = *on;
         lyrics->relayout();
-        break;
-    case 16:
-        setOnTop(lyrics, oneTest(line));
-        search.lyricsontop->setChecked(oneTest(line));
-        break;
-    case 17:
-        setOnTop(&search, oneTest(line));
-        search.searchontop->setChecked(oneTest(line));
-        break;
-    case 18:
-        search.Check6->setChecked(oneTest(line));
-        if (oneTest(line) && skipSplash)
+    }
+    if (const auto on = record.lyricsOnTop) {
+        setOnTop(lyrics, *on);
+        search.lyricsontop->setChecked(*on);
+    }
+    if (const auto on = record.searchOnTop) {
+        setOnTop(&search, *on);
+        search.searchontop->setChecked(*on);
+    }
+    if (const auto on = record.skipSplash) {
+        search.Check6->setChecked(*on);
+        if (*on && skipSplash)
             skipSplash();
-        break;
-    case 19:
-        // Any name is kept, an empty one too; a font the system lacks is drawn with the nearest
-        // one it has, and no name leaves the lyrics font's family as it is.
-        dialog.name = line;
-        if (!line.isEmpty())
+    }
+}
+
+void applyFont(SearchWindow &search, const SettingsRecord &record)
+{
+    FontChoice &dialog = search.CommonDialog1;
+    // Any name is kept, an empty one too; a font the system lacks is drawn with the nearest one
+    // it has, and no name leaves the lyrics font's family as it is.
+    if (record.fontName) {
+        dialog.name = *record.fontName;
+        if (!dialog.name.isEmpty())
             copyDialogFont(search, [&](QFont &font) { font.setFamily(dialog.name); });
-        break;
-    case 20:
-        setTruth(&FontChoice::bold, &QFont::setBold);
-        break;
-    case 21:
-        setTruth(&FontChoice::italic, &QFont::setItalic);
-        break;
-    case 22: {
-        const float size = float(readNumber(line));
-        if (size > 0 && size < kLargestFontSize) {
-            dialog.size = size;
-            copyDialogFont(search, [size](QFont &font) { font.setPointSizeF(size); });
-        }
-        break;
     }
-    case 23:
-        setTruth(&FontChoice::strikethrough, &QFont::setStrikeOut);
-        break;
-    case 24:
-        setTruth(&FontChoice::underline, &QFont::setUnderline);
-        break;
-    case 25:
-        applyCheckState(search.sourceBoxes[4], line);
-        break;
-    case 26:
-        search.Check8->setChecked(oneTest(line));
-        search.applyAutostart();
-        break;
-    default:
-        break;
+    auto setTruth = [&](const std::optional<bool> &value, bool FontChoice::*field,
+                        void (QFont::*setter)(bool)) {
+        if (!value)
+            return;
+        dialog.*field = *value;
+        copyDialogFont(search, [&](QFont &font) { (font.*setter)(*value); });
+    };
+    setTruth(record.fontBold, &FontChoice::bold, &QFont::setBold);
+    setTruth(record.fontItalic, &FontChoice::italic, &QFont::setItalic);
+    if (const auto size = record.fontSize) {
+        dialog.size = *size;
+        copyDialogFont(search, [&](QFont &font) { font.setPointSizeF(*size); });
     }
+    setTruth(record.fontStrikethrough, &FontChoice::strikethrough, &QFont::setStrikeOut);
+    setTruth(record.fontUnderline, &FontChoice::underline, &QFont::setUnderline);
 }
 
 } // namespace
@@ -209,63 +168,58 @@ void applyLine(SearchWindow &search, int number, const QString &line,
 void loadSettings(SearchWindow &search, const QString &path,
                   const std::function<void()> &skipSplash)
 {
-    LyricsWindow *lyrics = search.lyricsWindow();
     if (!QFileInfo::exists(path)) {
         applyDefaults(search);
         return;
     }
-    const std::optional<QList<QString>> read = readLines(path);
-    if (!read)
+    const std::optional<QList<QString>> lines = settingsfile::readLines(path);
+    if (!lines)
         return;
-    const QList<QString> &lines = *read;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int number = int(i + 1);
-        if (number <= kSettingsLines)
-            applyLine(search, number, lines[i], skipSplash);
-        if (ticked(search.searchontop))
-            setOnTop(&search, true);
-        if (ticked(search.lyricsontop))
-            setOnTop(lyrics, true);
+    const SettingsRecord record = SettingsRecord::decode(*lines);
+    applyPlaces(search, record);
+    applyOptions(search, record, skipSplash);
+    applyFont(search, record);
+    applyBox(search.sourceBoxes[kSourceCount - 1], record.sources[kSourceCount - 1]);
+    if (record.autostart) {
+        search.Check8->setChecked(*record.autostart);
+        search.applyAutostart();
     }
+    // Showing a window again may drop its place on top; the boxes say where it belongs.
+    if (ticked(search.searchontop))
+        setOnTop(&search, true);
+    if (ticked(search.lyricsontop))
+        setOnTop(search.lyricsWindow(), true);
 }
 
 bool saveSettings(SearchWindow &search, const QString &path)
 {
-    LyricsWindow *lyrics = search.lyricsWindow();
-    const QSize lyricsSize = lyrics->outerSizeTwips();
+    const LyricsWindow *lyrics = search.lyricsWindow();
     const FontChoice &dialog = search.CommonDialog1;
-    auto number = [](int twips) { return numberLine(float(twips), true); };
-    auto oneLine = [](const QCheckBox *box) { return checkStateLine(box); };
-
-    const QList<QString> lines = {
-        number(toTwips(search.y())),
-        number(toTwips(search.x())),
-        number(lyricsSize.width()),
-        number(lyricsSize.height()),
-        number(toTwips(lyrics->y())),
-        number(toTwips(lyrics->x())),
-        oneLine(search.sourceBoxes[0]),
-        oneLine(search.sourceBoxes[1]),
-        oneLine(search.sourceBoxes[2]),
-        oneLine(search.sourceBoxes[3]),
-        oneLine(search.Check5),
-        oneLine(search.sortbyrelevancy),
-        oneLine(lyrics->autoget),
-        oneLine(search.popup),
-        oneLine(search.onlyshow),
-        oneLine(search.lyricsontop),
-        oneLine(search.searchontop),
-        oneLine(search.Check6),
-        dialog.name,
-        truthLine(dialog.bold),
-        truthLine(dialog.italic),
-        numberLine(dialog.size, false),
-        truthLine(dialog.strikethrough),
-        truthLine(dialog.underline),
-        oneLine(search.sourceBoxes[4]),
-        oneLine(search.Check8),
-    };
-    return writeFileAtomically(path, encode(lines)).written;
+    SettingsRecord record;
+    record.searchTop = toTwips(search.y());
+    record.searchLeft = toTwips(search.x());
+    record.lyricsWidth = lyrics->outerSizeTwips().width();
+    record.lyricsHeight = lyrics->outerSizeTwips().height();
+    record.lyricsTop = toTwips(lyrics->y());
+    record.lyricsLeft = toTwips(lyrics->x());
+    for (int i = 0; i < kSourceCount; ++i)
+        record.sources[i] = boxState(search.sourceBoxes[i]);
+    record.onlyHighRelevancy = boxState(search.Check5);
+    record.sortByRelevancy = ticked(search.sortbyrelevancy);
+    record.autoget = ticked(lyrics->autoget);
+    record.popupOnSearch = ticked(search.popup);
+    record.onlyShowLyrics = ticked(search.onlyshow);
+    record.lyricsOnTop = ticked(search.lyricsontop);
+    record.searchOnTop = ticked(search.searchontop);
+    record.skipSplash = ticked(search.Check6);
+    record.fontName = dialog.name;
+    record.fontBold = dialog.bold;
+    record.fontItalic = dialog.italic;
+    record.fontSize = dialog.size;
+    record.fontStrikethrough = dialog.strikethrough;
+    record.fontUnderline = dialog.underline;
+    record.autostart = ticked(search.Check8);
+    return writeFileAtomically(path, settingsfile::encode(record.encode())).written;
 }
 
 } // namespace melvane
