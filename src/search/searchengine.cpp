@@ -230,12 +230,16 @@ void SearchEngine::finish(SearchEnd end)
 {
     if (!m_state.searchRunning)
         return;
+    // Settled before anyone hears of it: a listener may start the next search at once.
+    m_state.searchRunning = false;
     m_state.searchIdle = true;
+    m_state.statusText = kStatusDone;
     m_walk->abort();
 
     SearchOutcome outcome;
     outcome.end = end;
     outcome.fromCache = m_fromCache;
+    QList<int> stopped;
     bool everyAnswered = m_state.sourcesStarted > 0;
     for (int i = 0; i < kSourceCount; ++i) {
         Channel &channel = m_channels[i];
@@ -243,7 +247,7 @@ void SearchEngine::finish(SearchEnd end)
             closeChannel(i);
             channel.phase = SourcePhase::Dropped;
             m_outcomes[i] = {SourceEnd::Stopped, m_results.rowsOf(i), QString()};
-            Q_EMIT sourceFinished(i, m_outcomes[i]);
+            stopped.append(i);
         }
         everyAnswered = everyAnswered && (channel.phase == SourcePhase::Idle ||
                                           channel.phase == SourcePhase::Processed);
@@ -254,10 +258,14 @@ void SearchEngine::finish(SearchEnd end)
         outcome.rows += m_results.rowsOf(i);
     }
     outcome.cacheable = end == SearchEnd::Done && !m_fromCache && everyAnswered;
-
-    m_state.statusText = kStatusDone;
-    m_state.searchRunning = false;
     saveLyricsCache(outcome);
+
+    const quint64 search = m_state.searchSerial;
+    for (int i : std::as_const(stopped)) {
+        if (search != m_state.searchSerial)
+            break;
+        Q_EMIT sourceFinished(i, m_outcomes[i]);
+    }
     Q_EMIT searchFinished(outcome);
 }
 
