@@ -33,11 +33,18 @@ struct SourceSlot {
     QString resultRelevancy;
 };
 
+// What a player knows of the song beyond its names; empty and 0 when the user typed them.
+struct TrackHints {
+    QString album;
+    int seconds = 0; // the length, whole seconds
+};
+
 // The one record of the current search, alive for the whole run and reset piecewise by
 // startSearch.
 struct SearchState {
     QString artist;
     QString song;
+    TrackHints hints;
     QString statusText = kStatusIdle;
     qint32 sourcesStarted = 0;
     qint32 sourcesFinished = 0;

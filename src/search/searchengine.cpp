@@ -172,7 +172,8 @@ void SearchEngine::resetState()
     m_fromCache = false;
 }
 
-void SearchEngine::startSearch(const QString &artistText, const QString &songText)
+void SearchEngine::startSearch(const QString &artistText, const QString &songText,
+                               const TrackHints &hints)
 {
     if (!namesPass(artistText, songText))
         return;
@@ -182,6 +183,7 @@ void SearchEngine::startSearch(const QString &artistText, const QString &songTex
 
     m_state.artist = cleanName(artistText);
     m_state.song = cleanName(songText);
+    m_state.hints = hints;
     // A name of spaces alone would be searched as nothing: refused like an empty one.
     if (!namesPass(trimSpaces(m_state.artist), trimSpaces(m_state.song)))
         return;

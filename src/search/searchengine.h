@@ -78,7 +78,9 @@ public:
     void setAutogetOn(bool on) { m_autogetOn = on; }
 
     // Searches for the names as typed in the two boxes. A search still running is replaced.
-    void startSearch(const QString &artistText, const QString &songText);
+    // hints: what a player gave beyond the names, for the sources that can use it.
+    void startSearch(const QString &artistText, const QString &songText,
+                     const TrackHints &hints = {});
     // Ends the running search at once; what it listed stays.
     void stopSearch();
     bool isSearching() const { return m_state.searchRunning; }
