@@ -12,6 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev
     hyperfine curl
+    libssl3 ca-certificates openssl
 )
 
 missing=()

@@ -101,12 +101,21 @@ int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config
     if (json) {
         QJsonArray listed;
         for (const SearchResult &row : std::as_const(rows)) {
-            listed.append(QJsonObject{{QStringLiteral("engine"), row.engine},
-                                      {QStringLiteral("relevancy"), row.relevancy},
-                                      {QStringLiteral("artist"), row.artist},
-                                      {QStringLiteral("song"), row.song},
-                                      {QStringLiteral("id"), row.id},
-                                      {QStringLiteral("lyrics"), engine.lyricsOfRow(row)}});
+            const ApiMatch *match = engine.apiMatchOfRow(row);
+            QJsonObject object{{QStringLiteral("engine"), row.engine},
+                               {QStringLiteral("relevancy"), row.relevancy},
+                               {QStringLiteral("artist"), row.artist},
+                               {QStringLiteral("song"), row.song},
+                               {QStringLiteral("id"), row.id},
+                               {QStringLiteral("lyrics"), engine.lyricsOfRow(row)}};
+            object.insert(QStringLiteral("syncedLyrics"), match && !match->synced.isEmpty()
+                                                              ? QJsonValue(match->synced)
+                                                              : QJsonValue(QJsonValue::Null));
+            if (match) {
+                object.insert(QStringLiteral("album"), match->album);
+                object.insert(QStringLiteral("duration"), match->seconds);
+            }
+            listed.append(object);
         }
         const QJsonObject document{{QStringLiteral("artist"), engine.state().artist},
                                    {QStringLiteral("song"), engine.state().song},

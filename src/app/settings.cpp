@@ -101,7 +101,10 @@ void applyOptions(SearchWindow &search, const SettingsRecord &record,
 {
     LyricsWindow *lyrics = search.lyricsWindow();
     OptionFlags &options = search.engine().options();
-    for (int i = 0; i < kSourceCount - 1; ++i)
+    // The first four source boxes come before the options in the file; the fifth after the
+    // font, and LRCLIB's last.
+    constexpr int kSourcesBeforeOptions = 4;
+    for (int i = 0; i < kSourcesBeforeOptions; ++i)
         applyBox(search.sourceBoxes[i], record.sources[i]);
     applyBox(search.Check5, record.onlyHighRelevancy);
     if (const auto on = record.sortByRelevancy) {
@@ -179,11 +182,12 @@ void loadSettings(SearchWindow &search, const QString &path,
     applyPlaces(search, record);
     applyOptions(search, record, skipSplash);
     applyFont(search, record);
-    applyBox(search.sourceBoxes[kSourceCount - 1], record.sources[kSourceCount - 1]);
+    applyBox(search.sourceBoxes[4], record.sources[4]);
     if (record.autostart) {
         search.Check8->setChecked(*record.autostart);
         search.applyAutostart();
     }
+    applyBox(search.sourceBoxes[kLrclibSource], record.sources[kLrclibSource]);
     // Showing a window again may drop its place on top; the boxes say where it belongs.
     if (ticked(search.searchontop))
         setOnTop(&search, true);

@@ -23,6 +23,20 @@ struct ListingMatch {
     QString relevancy;
 };
 
+// One result of the API source: its row's fields and both forms of its lyrics.
+struct ApiMatch {
+    QString relevancy;
+    QString artist;
+    QString song;
+    QString album;
+    int seconds = 0;
+    QString lyrics; // plain, lines ended by CR LF
+    QString synced; // time-stamped (LRC); empty when there is none
+};
+
+// The API source lists at most this many results; a row's id is its number, from 1.
+inline constexpr int kApiMatchCount = 5;
+
 // What one source left in the current search. Its connection and timers belong to the engine.
 struct SourceSlot {
     QString replyText;
@@ -56,6 +70,7 @@ struct SearchState {
     quint64 searchSerial = 0;
     std::array<SourceSlot, kSourceCount> slots;
     std::array<ListingMatch, kListingSlotCount> listingMatches;
+    std::array<ApiMatch, kApiMatchCount> apiMatches;
 };
 
 } // namespace melvane

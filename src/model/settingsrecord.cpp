@@ -81,9 +81,13 @@ SettingsRecord SettingsRecord::decode(const QList<QString> &lines)
     record.lyricsHeight = take(4, sizeValue);
     record.lyricsTop = take(5, twipsValue);
     record.lyricsLeft = take(6, twipsValue);
-    constexpr std::array<int, kSourceCount> kSourceLines{7, 8, 9, 10, 25};
-    for (int i = 0; i < kSourceCount; ++i)
-        record.sources[i] = take(kSourceLines[i], boxValue);
+    constexpr std::array kSiteLines{7, 8, 9, 10, 25};
+    for (int i = 0; i < int(kSiteLines.size()); ++i)
+        record.sources[i] = take(kSiteLines[i], boxValue);
+    // The LRCLIB box came after the 26 lines and is read with the one-test.
+    record.sources[kLrclibSource] = take(27, [](QStringView text) {
+        return std::optional(oneTest(text) ? BoxState::Checked : BoxState::Unchecked);
+    });
     record.onlyHighRelevancy = take(11, boxValue);
     auto tick = [](QStringView text) { return std::optional<bool>(oneTest(text)); };
     record.sortByRelevancy = take(12, tick);
@@ -132,6 +136,10 @@ QList<QString> SettingsRecord::encode() const
         truthLine(fontUnderline.value_or(false)),
         boxLine(sources[4]),
         tickLine(autostart),
+        // Without a value the box keeps its first state, ticked.
+        boxLine(sources[kLrclibSource].value_or(BoxState::Checked) == BoxState::Checked
+                    ? BoxState::Checked
+                    : BoxState::Unchecked),
     };
 }
 

@@ -25,7 +25,7 @@ struct SettingsRecord {
     std::optional<int> lyricsTop;
     std::optional<int> lyricsLeft;
 
-    // Boxes kept with all three states.
+    // Boxes kept with all three states; the LRCLIB box, line 27, only ticked or not.
     std::array<std::optional<BoxState>, kSourceCount> sources;
     std::optional<BoxState> onlyHighRelevancy;
 

@@ -13,8 +13,9 @@ enum class SourceKind {
 
 // The kind of every source, in the order of their indices and of their boxes. The number of
 // sources and which one is the listing are read from here and nowhere else.
-inline constexpr std::array kSourceKinds{SourceKind::Page, SourceKind::Page, SourceKind::Page,
-                                         SourceKind::Listing, SourceKind::Page};
+inline constexpr std::array kSourceKinds{SourceKind::Page,    SourceKind::Page,
+                                         SourceKind::Page,    SourceKind::Listing,
+                                         SourceKind::Page,    SourceKind::Api};
 
 inline constexpr int kSourceCount = int(kSourceKinds.size());
 
@@ -29,5 +30,7 @@ constexpr int indexOfKind(SourceKind kind)
 
 inline constexpr int kListingSource = indexOfKind(SourceKind::Listing);
 static_assert(kListingSource >= 0, "one source is the listing");
+inline constexpr int kLrclibSource = indexOfKind(SourceKind::Api);
+static_assert(kLrclibSource >= 0, "one source is LRCLIB");
 
 } // namespace melvane

@@ -10,18 +10,30 @@ constexpr std::array<const char *, kSourceCount> kPathTemplates = {
     "/FIRST/ARTISTlyrics/SONGlyrics.html",
     "/cgi-exe/am.cgi?s=THESONG&l=song&a=search&p=1",
     "/FIRST/ARTIST/SONG.html",
+    "/api/get",
 };
 
-constexpr std::array<const char *, kSourceCount> kEnableBoxes = {"Check1", "Check2", "Check3",
-                                                                 "Check4", "Check7"};
+constexpr std::array<const char *, kSourceCount> kEnableBoxes = {
+    "Check1", "Check2", "Check3", "Check4", "Check7", "Check9"};
 
 } // namespace
 
 SourceTable::SourceTable(const DeploymentConfig &config)
 {
     for (int i = 0; i < kSourceCount; ++i) {
-        m_rows[i] = {i, kSourceKinds[i], QString::fromLatin1(kEnableBoxes[i]), pathTemplate(i),
-                     config.sources[i].address, config.sources[i].label};
+        SourceRow &row = m_rows[i];
+        row.index = i;
+        row.kind = kSourceKinds[i];
+        row.enableBox = QString::fromLatin1(kEnableBoxes[i]);
+        row.pathTemplate = pathTemplate(i);
+        row.address = config.sources[i].address;
+        row.label = config.sources[i].label;
+        if (row.kind == SourceKind::Api) {
+            row.apiBase = config.lrclibBase;
+            row.apiUserAgent = QStringLiteral("Melvane/%1 (%2)")
+                                   .arg(QStringLiteral(MELVANE_VERSION), config.homepage);
+            row.available = config.lrclibEnabled;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/deploymentconfig.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <array>
 
@@ -16,6 +17,9 @@ struct SourceRow {
     QString pathTemplate; // FIRST, ARTIST, SONG and THESONG are filled by the request builder
     HostPort address;
     QString label;
+    QUrl apiBase;          // an Api source's address
+    QString apiUserAgent;  // and how the program names itself to it
+    bool available = true; // false: the deployment turned the source off; it is never asked
 };
 
 // The five lyrics sources, in the order of their indices and of their boxes.

@@ -17,7 +17,27 @@ constexpr std::array<DefaultSource, kSourceCount> kDefaultSources = {{
     {"versefinder.invalid", "VerseFinder"},
     {"lyricindex.invalid", "LyricIndex"},
     {"wordsheets.invalid", "WordSheets"},
+    {"lrclib.net:443", "LRCLIB"},
 }};
+
+// Sections [source0] and on name the sites; the API source is named by [lrclib].
+bool isSiteSection(QStringView section)
+{
+    if (section.size() != 7 || !section.startsWith(QLatin1String("source")))
+        return false;
+    const int index = section[6].unicode() - u'0';
+    return index >= 0 && index < kSourceCount && kSourceKinds[index] != SourceKind::Api;
+}
+
+std::optional<bool> truthValue(QStringView value)
+{
+    const QString word = value.toString().toLower();
+    if (word == QLatin1String("true") || word == QLatin1String("yes") || word == QLatin1String("1"))
+        return true;
+    if (word == QLatin1String("false") || word == QLatin1String("no") || word == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
 
 HostPort mustParse(const char *text)
 {
@@ -105,6 +125,7 @@ DeploymentConfig DeploymentConfig::defaults()
     config.homepage = QStringLiteral("http://melvane.invalid/");
     config.email = QStringLiteral("support@melvane.invalid");
     config.notice = QStringLiteral("Melvane is yours to keep and share.");
+    config.lrclibBase = QUrl(QStringLiteral("https://lrclib.net"));
     return config;
 }
 
@@ -155,8 +176,7 @@ DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *proble
         };
 
         bool known = true;
-        if (section.size() == 7 && section.startsWith(QLatin1String("source")) &&
-            section[6] >= u'0' && section[6] < QChar(u'0' + kSourceCount)) {
+        if (isSiteSection(section)) {
             SourceSite &site = config.sources[section[6].unicode() - u'0'];
             if (key == QLatin1String("host"))
                 setHost(site.address);
@@ -171,6 +191,26 @@ DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *proble
                 setHost(config.store);
             else
                 known = false;
+        } else if (section == QLatin1String("lrclib")) {
+            if (key == QLatin1String("base")) {
+                const QUrl base(value.toString(), QUrl::StrictMode);
+                const bool web = base.scheme() == QLatin1String("https") ||
+                                 base.scheme() == QLatin1String("http");
+                if (base.isValid() && web && !base.host().isEmpty()) {
+                    config.lrclibBase = base.adjusted(QUrl::StripTrailingSlash);
+                    if (config.lrclibBase.path() == QLatin1String("/"))
+                        config.lrclibBase.setPath(QString());
+                }
+                else
+                    complain(lineNumber, QStringLiteral("not an http(s) address: %1").arg(value));
+            } else if (key == QLatin1String("enabled")) {
+                if (const std::optional<bool> on = truthValue(value))
+                    config.lrclibEnabled = *on;
+                else
+                    complain(lineNumber, QStringLiteral("not true or false: %1").arg(value));
+            } else {
+                known = false;
+            }
         } else if (section == QLatin1String("about")) {
             if (key == QLatin1String("homepage"))
                 setText(config.homepage);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 #include <array>
 #include <optional>
@@ -34,6 +35,9 @@ struct DeploymentConfig {
     QString homepage;
     QString email;
     QString notice;
+    // [lrclib]: where LRCLIB is asked, and whether it is asked at all.
+    QUrl lrclibBase;
+    bool lrclibEnabled = true;
 
     // Compiled-in values. The lyrics sites are under the reserved ".invalid" domain, so nothing
     // is sent to anyone's server until a deployment names its sites.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +45,41 @@ QStringView takeField(QStringView &rest)
     return field;
 }
 
+// An API row's field, percent-encoded as UTF-8: any text is kept whole through the file's
+// Windows-1252, and no separator or record end can appear in it.
+QString apiField(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString apiText(QStringView field)
+{
+    return QUrl::fromPercentEncoding(field.toLatin1());
+}
+
+void readApiRows(QStringView record, int source, QList<CachedResult> &results)
+{
+    int number = 0;
+    while (number < kApiMatchCount) {
+        const qsizetype rowEnd = record.indexOf(kMatchTerminator);
+        if (rowEnd < 0)
+            break;
+        QStringView row = record.left(rowEnd);
+        record = record.mid(rowEnd + 1);
+        CachedResult result;
+        result.source = source;
+        result.match = ++number;
+        result.relevancy = apiText(takeField(row));
+        result.artist = apiText(takeField(row));
+        result.song = apiText(takeField(row));
+        result.album = apiText(takeField(row));
+        result.seconds = takeField(row).toInt();
+        result.lyrics = apiText(takeField(row));
+        result.synced = apiText(row);
+        results.append(result);
+    }
+}
+
 } // namespace
 
 QString cacheFilePath(const QString &folder, const QString &artist, const QString &song)
@@ -52,13 +88,27 @@ QString cacheFilePath(const QString &folder, const QString &artist, const QStrin
            QStringLiteral(".lyr");
 }
 
-QByteArray encodeLyricsCache(const SearchState &state)
+QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked)
 {
     QString text;
     const QString colon = QStringLiteral(":");
     for (int source = 0; source < kSourceCount; ++source) {
         const QString key = QString::number(source);
-        if (source == kListingSource) {
+        if (kSourceKinds[source] == SourceKind::Api) {
+            if (!apiAsked)
+                continue;
+            QString rows;
+            for (const ApiMatch &match : state.apiMatches) {
+                if (match.lyrics.isEmpty())
+                    break;
+                rows += apiField(match.relevancy) + colon + apiField(match.artist) + colon +
+                        apiField(match.song) + colon + apiField(match.album) + colon +
+                        QString::number(match.seconds) + colon + apiField(match.lyrics) + colon +
+                        apiField(match.synced) + kMatchTerminator;
+            }
+            text += rows.isEmpty() ? key + QStringLiteral(":no")
+                                   : key + QStringLiteral(":yes:") + rows;
+        } else if (source == kListingSource) {
             QString matches;
             int slot = state.listingMatches[0].lyrics.isEmpty() ? 1 : 0;
             for (; slot <= kLastWrittenMatch && !state.listingMatches[slot].lyrics.isEmpty();
@@ -110,8 +160,13 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
         takeField(record); // the key
         takeField(record); // "yes"
 
+        if (kSourceKinds[source] == SourceKind::Api) {
+            readApiRows(record, source, results);
+            continue;
+        }
         if (source != kListingSource) {
-            CachedResult result{source, 0, {}, {}, {}, {}};
+            CachedResult result;
+            result.source = source;
             result.relevancy = takeField(record).toString();
             result.artist = takeField(record).toString();
             result.song = takeField(record).toString();
@@ -127,7 +182,9 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
                 break;
             QStringView match = record.left(matchEnd);
             record = record.mid(matchEnd + 1);
-            CachedResult result{source, ++matchCounter, {}, {}, {}, {}};
+            CachedResult result;
+            result.source = source;
+            result.match = ++matchCounter;
             result.relevancy = takeField(match).toString();
             result.artist = takeField(match).toString();
             result.song = takeField(match).toString();

@@ -21,8 +21,9 @@ QString cacheFilePath(const QString &folder, const QString &artist, const QStrin
 inline const QString kRecordTerminator = QStringLiteral("\x01\x02\x03");
 inline const QChar kMatchTerminator = QChar(2);
 
-// The file's bytes for what the search left in the state.
-QByteArray encodeLyricsCache(const SearchState &state);
+// The file's bytes for what the search left in the state. The API source's record follows the
+// five only when it was asked (apiAsked), so a search without it keeps the five-record form.
+QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked = false);
 
 // One stored result, in file order. match is 0 for the page sites, else the listing slot.
 struct CachedResult {
@@ -32,6 +33,10 @@ struct CachedResult {
     QString artist;
     QString song;
     QString lyrics;
+    // An API source's rows keep these too.
+    QString album;
+    int seconds = 0;
+    QString synced;
 };
 
 // Reads what a file holds. A damaged file gives what can be read of it.

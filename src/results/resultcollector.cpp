@@ -27,9 +27,17 @@ int listingSlotOf(const QString &id)
     return ok && slot >= 0 && slot < kListingSlotCount ? slot : -1;
 }
 
-bool isPageSite(int index)
+bool isKind(int index, SourceKind kind)
 {
-    return index >= 0 && index < kSourceCount && kSourceKinds[index] == SourceKind::Page;
+    return index >= 0 && index < kSourceCount && kSourceKinds[index] == kind;
+}
+
+// The API match a row's id names, or -1 when it names none.
+int apiMatchOf(const QString &id)
+{
+    bool ok = false;
+    const int number = id.trimmed().toInt(&ok);
+    return ok && number >= 1 && number <= kApiMatchCount ? number - 1 : -1;
 }
 
 } // namespace
@@ -63,11 +71,18 @@ void ResultCollector::addResultRow(const QString &engine, const QString &relevan
         song = kUnknown;
 
     const int source = m_table.indexOfLabel(engine);
-    if (isPageSite(source)) {
+    if (isKind(source, SourceKind::Page)) {
         SourceSlot &slot = m_state.slots[source];
         slot.resultRelevancy = relevancy;
         slot.resultArtist = artist;
         slot.resultSong = song;
+    } else if (isKind(source, SourceKind::Api)) {
+        if (const int number = apiMatchOf(id); number >= 0) {
+            ApiMatch &match = m_state.apiMatches[number];
+            match.relevancy = relevancy;
+            match.artist = artist;
+            match.song = song;
+        }
     } else if (const int number = listingSlotOf(id); number >= 0) {
         ListingMatch &match = m_state.listingMatches[number];
         match.relevancy = relevancy;
@@ -80,11 +95,23 @@ void ResultCollector::addResultRow(const QString &engine, const QString &relevan
         m_sink({engine, relevancy, artist, song, id});
 }
 
+const ApiMatch *ResultCollector::apiMatchOfRow(const QString &engine, const QString &id) const
+{
+    if (!isKind(m_table.indexOfLabel(engine), SourceKind::Api))
+        return nullptr;
+    const int number = apiMatchOf(id);
+    return number >= 0 ? &m_state.apiMatches[number] : nullptr;
+}
+
 QString ResultCollector::lyricsOfRow(const QString &engine, const QString &id) const
 {
     const int source = m_table.indexOfLabel(engine);
-    if (isPageSite(source))
+    if (isKind(source, SourceKind::Page))
         return m_state.slots[source].lyrics;
+    if (isKind(source, SourceKind::Api)) {
+        const ApiMatch *match = apiMatchOfRow(engine, id);
+        return match ? match->lyrics : QString();
+    }
     const int number = listingSlotOf(id);
     return number >= 0 ? m_state.listingMatches[number].lyrics : QString();
 }

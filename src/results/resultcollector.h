@@ -10,6 +10,7 @@
 
 namespace melvane {
 
+struct ApiMatch;
 struct SearchState;
 class SourceTable;
 
@@ -29,8 +30,11 @@ public:
     void addResultRow(const QString &engine, const QString &relevancy, QString artist, QString song,
                       const QString &id);
 
-    // The lyrics behind a row: a page site's own, or the listing match numbered by id.
+    // The lyrics behind a row: a page site's own, the listing match or the API match numbered
+    // by id.
     QString lyricsOfRow(const QString &engine, const QString &id) const;
+    // The API match behind a row; nullptr for the rows of other sources.
+    const ApiMatch *apiMatchOfRow(const QString &engine, const QString &id) const;
 
     // Rows listed for each source since the last reset.
     int rowsOf(int index) const { return m_rows.at(index); }

@@ -3,6 +3,7 @@
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
 #include "results/listingwalk.h"
+#include "results/lrclib.h"
 #include "results/lyricscache.h"
 #include "search/namecleaning.h"
 #include "search/requestbuilder.h"
@@ -102,6 +103,7 @@ void SearchEngine::setTimings(const EngineTimings &timings)
         channel.limit->setInterval(timings.sourceLimitMs);
     }
     m_walk->setPageInactivityMs(timings.pageFetchMs);
+    m_pageInactivityMs = timings.pageFetchMs;
 }
 
 void SearchEngine::setRandomSource(RandomSource *random)
@@ -134,6 +136,11 @@ QString SearchEngine::lyricsOfRow(const SearchResult &row) const
     return m_results.lyricsOfRow(row.engine, row.id);
 }
 
+const ApiMatch *SearchEngine::apiMatchOfRow(const SearchResult &row) const
+{
+    return m_results.apiMatchOfRow(row.engine, row.id);
+}
+
 // Refuses an empty artist or song: silently while auto-get drives the search, otherwise with a
 // message.
 bool SearchEngine::namesPass(const QString &artist, const QString &song)
@@ -163,6 +170,7 @@ void SearchEngine::resetState()
         match.artist.clear();
         match.song.clear();
     }
+    m_state.apiMatches = {};
     ++m_state.searchSerial;
     for (int i = 0; i < kSourceCount; ++i) {
         m_channels[i].phase = SourcePhase::Idle;
@@ -208,13 +216,15 @@ void SearchEngine::startSearch(const QString &artistText, const QString &songTex
 void SearchEngine::armSources()
 {
     for (int i = 0; i < kSourceCount; ++i) {
-        if (!m_options.sourceEnabled[i])
+        if (!m_options.sourceEnabled[i] || !m_table.row(i).available)
             continue;
         ++m_state.sourcesStarted;
         Channel &channel = m_channels[i];
         channel.phase = SourcePhase::Armed;
         channel.start1->start();
-        channel.timeout1->start();
+        // An API request keeps its own inactivity limit.
+        if (kSourceKinds[i] != SourceKind::Api)
+            channel.timeout1->start();
         channel.limit->start();
     }
     // Nothing to ask: the search is over before it began.
@@ -289,7 +299,47 @@ void SearchEngine::onStartTick(int index)
         return;
     m_state.slots[index].replyText.clear();
     channel.phase = SourcePhase::Open;
-    connects(index);
+    if (kSourceKinds[index] == SourceKind::Api)
+        askApi(index);
+    else
+        connects(index);
+}
+
+void SearchEngine::askApi(int index)
+{
+    const SourceRow &row = m_table.row(index);
+    auto *query = new LrclibQuery(*m_network,
+                                  {row.apiBase, m_state.artist, m_state.song, m_state.hints,
+                                   row.apiUserAgent, m_pageInactivityMs},
+                                  this);
+    m_channels[index].query = query;
+    connect(query, &LrclibQuery::finished, this, [this, index, query](const LrclibResult &result) {
+        query->deleteLater();
+        onApiFinished(index, result);
+    });
+}
+
+void SearchEngine::onApiFinished(int index, const LrclibResult &result)
+{
+    Channel &channel = m_channels[index];
+    channel.query = nullptr;
+    if (channel.phase != SourcePhase::Open)
+        return;
+    if (result.end == LrclibResult::End::Failed) {
+        giveUp(index, SourceEnd::Failed, result.failure);
+        return;
+    }
+    const QString &label = m_table.row(index).label;
+    for (qsizetype i = 0; i < result.matches.size(); ++i) {
+        const ApiMatch &match = result.matches[i];
+        m_state.apiMatches[i] = match;
+        m_results.addResultRow(label, match.relevancy, match.artist, match.song,
+                               QString::number(i + 1));
+    }
+    const int rows = m_results.rowsOf(index);
+    closeChannel(index);
+    count(index, SourcePhase::Processed,
+          {rows > 0 ? SourceEnd::Answered : SourceEnd::NotFound, rows, QString()});
 }
 
 void SearchEngine::onConnected(int index)
@@ -408,6 +458,12 @@ void SearchEngine::closeChannel(int index)
     closeQuietly(channel.Winsock1);
     if (index == kListingSource && channel.phase == SourcePhase::Walking)
         m_walk->abort();
+    if (LrclibQuery *query = channel.query) {
+        channel.query = nullptr;
+        query->disconnect(this);
+        query->abort();
+        query->deleteLater();
+    }
 }
 
 void SearchEngine::giveUp(int index, SourceEnd end, const QString &reason)
@@ -438,7 +494,9 @@ void SearchEngine::saveLyricsCache(SearchOutcome &outcome)
     if (!outcome.cacheable || m_state.cacheWritten)
         return;
     m_state.cacheWritten = true;
-    outcome.cacheWriteFailed = !writeLyricsCache(cacheFilePath(), encodeLyricsCache(m_state));
+    const bool apiAsked = m_channels[kLrclibSource].phase != SourcePhase::Idle;
+    outcome.cacheWriteFailed =
+        !writeLyricsCache(cacheFilePath(), encodeLyricsCache(m_state, apiAsked));
 }
 
 void SearchEngine::loadLyricsCache(const QByteArray &bytes)
@@ -447,6 +505,14 @@ void SearchEngine::loadLyricsCache(const QByteArray &bytes)
     const quint64 search = m_state.searchSerial;
     for (const CachedResult &result : decodeLyricsCache(bytes)) {
         const QString &engine = m_table.row(result.source).label;
+        if (kSourceKinds[result.source] == SourceKind::Api) {
+            m_state.apiMatches[result.match - 1] = {result.relevancy, result.artist, result.song,
+                                                    result.album,     result.seconds, result.lyrics,
+                                                    result.synced};
+            m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
+                                   QString::number(result.match));
+            continue;
+        }
         if (kSourceKinds[result.source] != SourceKind::Listing) {
             SourceSlot &slot = m_state.slots[result.source];
             slot.lyrics = result.lyrics;
@@ -468,6 +534,8 @@ void SearchEngine::loadLyricsCache(const QByteArray &bytes)
     if (search != m_state.searchSerial || !m_state.searchRunning)
         return;
     for (int i = 0; i < kSourceCount; ++i) {
+        if (!m_table.row(i).available)
+            continue;
         m_outcomes[i] = {SourceEnd::FromCache, m_results.rowsOf(i), QString()};
         Q_EMIT sourceFinished(i, m_outcomes[i]);
     }

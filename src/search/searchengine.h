@@ -11,6 +11,7 @@
 
 #include <QAbstractSocket>
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -22,6 +23,8 @@ class QTimer;
 namespace melvane {
 
 class ListingWalk;
+class LrclibQuery;
+struct LrclibResult;
 class Prompts;
 class RandomSource;
 
@@ -29,7 +32,7 @@ class RandomSource;
 struct EngineTimings {
     int startMs = 20;          // start1: from arming to opening the connection
     int timeoutMs = 15000;     // timeout1: inactivity limit of one source
-    int pageFetchMs = 15000;   // inactivity limit of one song page of the listing site
+    int pageFetchMs = 15000;   // inactivity limit of one song page, or of an API request
     int sourceLimitMs = 60000; // the longest one source may take, however lively
 };
 
@@ -73,6 +76,8 @@ public:
 
     // The lyrics behind a listed row.
     QString lyricsOfRow(const SearchResult &row) const;
+    // The API result behind a row (synced lyrics, album, length); nullptr for other rows.
+    const ApiMatch *apiMatchOfRow(const SearchResult &row) const;
 
     bool autogetOn() const { return m_autogetOn; }
     void setAutogetOn(bool on) { m_autogetOn = on; }
@@ -108,6 +113,7 @@ private:
         QTimer *timeout1 = nullptr;
         QTimer *limit = nullptr;
         ResetProbe probe;
+        QPointer<LrclibQuery> query; // an Api source's request
         SourcePhase phase = SourcePhase::Idle;
     };
 
@@ -125,6 +131,8 @@ private:
     void onTimeoutTick(int index);
     void onSourceClosed(int index);
     void onWalkFinished(bool aborted, const QString &failure);
+    void askApi(int index);
+    void onApiFinished(int index, const LrclibResult &result);
     void appendReply(int index);
 
     void closeChannel(int index);
@@ -141,6 +149,7 @@ private:
     OptionFlags m_options;
     bool m_autogetOn = false;
     bool m_fromCache = false;
+    int m_pageInactivityMs = 15000;
     std::array<Channel, kSourceCount> m_channels;
     std::array<SourceOutcome, kSourceCount> m_outcomes;
     ResultCollector m_results{m_state, m_table};

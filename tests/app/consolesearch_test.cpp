@@ -33,6 +33,7 @@ protected:
                         .arg(i)
                         .arg(sites[i]->hostWithPort())
                         .toUtf8();
+        conf += "[lrclib]\nenabled=false\n";
         ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("melvane.conf")), conf));
     }
 

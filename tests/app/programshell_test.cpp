@@ -132,7 +132,7 @@ TEST_F(ProgramShellTest, ExitSavesTheSettingsAndClosesEverythingEvenDuringASearc
     EXPECT_EQ(program->ended, 1);
     EXPECT_FALSE(search.isVisible());
     const QList<QByteArray> lines = settingsLines();
-    ASSERT_EQ(lines.size(), 27) << "26 lines, each ended";
+    ASSERT_EQ(lines.size(), 28) << "27 lines, each ended";
     EXPECT_EQ(lines[10], " 1\r") << "Only show high relevancy matches";
 }
 
@@ -393,7 +393,7 @@ TEST_F(ProgramShellTest, TheApplicationsQuitRunsTheOrderlyExit)
     QCoreApplication::sendEvent(qApp, &quit);
     EXPECT_EQ(program->ended, 1);
     const QList<QByteArray> lines = settingsLines();
-    ASSERT_EQ(lines.size(), 27);
+    ASSERT_EQ(lines.size(), 28);
     EXPECT_EQ(lines[10], " 1\r");
 }
 

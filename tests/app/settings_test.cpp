@@ -79,6 +79,7 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     s.sourceBoxes[0]->setChecked(false);
     s.sourceBoxes[2]->setCheckState(Qt::PartiallyChecked);
     s.sourceBoxes[4]->setChecked(false);
+    s.sourceBoxes[kLrclibSource]->setChecked(false);
     s.Check5->setChecked(true);
     s.sortbyrelevancy->setChecked(false);
     first->lyrics()->autoget->setChecked(true);
@@ -93,7 +94,8 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     const QByteArray saved = fileBytes(settingsPath());
     EXPECT_EQ(saved, " 3000 \r\n 1500 \r\n 7020 \r\n 6120 \r\n 600 \r\n 4500 \r\n"
                      " 0\r\n 1\r\n 2\r\n 1\r\n 1\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 1\r\n 1\r\n"
-                     "DejaVu Serif\r\nFalse\r\nTrue\r\n 12.5\r\nTrue\r\nTrue\r\n 0\r\n 1\r\n");
+                     "DejaVu Serif\r\nFalse\r\nTrue\r\n 12.5\r\nTrue\r\nTrue\r\n 0\r\n 1\r\n"
+                     " 0\r\n");
     first.reset();
     QFile::remove(entry());
 
@@ -107,6 +109,7 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     EXPECT_EQ(t.sourceBoxes[0]->checkState(), Qt::Unchecked);
     EXPECT_EQ(t.sourceBoxes[2]->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(t.sourceBoxes[4]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(t.sourceBoxes[kLrclibSource]->checkState(), Qt::Unchecked);
     EXPECT_TRUE(t.Check5->isChecked());
     EXPECT_FALSE(t.sortbyrelevancy->isChecked());
     EXPECT_FALSE(second->engine.options().sortByRelevancy);
@@ -175,7 +178,8 @@ TEST_F(SettingsTest, AnEmptyFileChangesNothing)
 TEST_F(SettingsTest, LinesAreReadByTheirOwnRules)
 {
     // Line 16 holding 2 clears the box (only 1 ticks), line 7 holding 2 greys its box, line 26
-    // holding 0 deletes an entry that is not there, and lines past 26 are ignored.
+    // holding 0 deletes an entry that is not there, line 27 is LRCLIB's box and lines past it
+    // are ignored.
     QByteArray bytes = fileWith(
         {{7, " 2"}, {8, "1.5"}, {9, "0.5"}, {16, " 2"}, {22, "0"}, {19, ""}, {20, "maybe"}});
     bytes += " 1\r\nwhatever\r\n-3\r\n 1\r\n";
@@ -187,6 +191,7 @@ TEST_F(SettingsTest, LinesAreReadByTheirOwnRules)
     EXPECT_EQ(s.sourceBoxes[0]->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(s.sourceBoxes[1]->checkState(), Qt::PartiallyChecked) << "1.5 rounds to 2";
     EXPECT_EQ(s.sourceBoxes[2]->checkState(), Qt::Unchecked) << "0.5 rounds to 0";
+    EXPECT_TRUE(s.sourceBoxes[kLrclibSource]->isChecked());
     EXPECT_FALSE(s.lyricsontop->isChecked());
     EXPECT_FALSE(program->lyrics()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(s.Check8->isChecked());
@@ -206,6 +211,7 @@ TEST_F(SettingsTest, AFileOfFewerLinesAppliesWhatItHas)
     loadSettings(program->search, settingsPath(), {});
     EXPECT_EQ(program->search.pos(), QPoint(toPixels(900), toPixels(450)));
     EXPECT_TRUE(program->search.sourceBoxes[0]->isChecked());
+    EXPECT_TRUE(program->search.sourceBoxes[kLrclibSource]->isChecked()) << "no line 27: ticked";
 }
 
 TEST_F(SettingsTest, AutostartFollowsItsBox)

@@ -21,9 +21,12 @@ for _ in $(seq 100); do [ -s "$home/ports" ] && break; sleep 0.05; done
 read -r -a ports < "$home/ports"
 [ "${#ports[@]}" -eq 5 ] || { echo "the fake sites did not start" >&2; exit 1; }
 
-for i in 0 1 2 3 4; do
-    printf '[source%d]\nhost = 127.0.0.1:%s\n' "$i" "${ports[$i]}"
-done > "$home/melvane.conf"
+{
+    for i in 0 1 2 3 4; do
+        printf '[source%d]\nhost = 127.0.0.1:%s\n' "$i" "${ports[$i]}"
+    done
+    printf '[lrclib]\nenabled = false\n'
+} > "$home/melvane.conf"
 
 # 26 lines: the search window at 150/150 pixels (2250 twips), every source on, pop-up and
 # sorting on, the splash skipped, the lyrics in DejaVu Sans.

@@ -36,7 +36,12 @@ TEST(SettingsRecord, ReadsEveryLineIntoItsFieldAndWritesTheSameBytes)
     EXPECT_EQ(record.fontBold, true);
     EXPECT_EQ(record.fontSize, 10.0f);
     EXPECT_EQ(record.autostart, false);
-    EXPECT_EQ(settingsfile::encode(record.encode()), kFile);
+    EXPECT_FALSE(record.sources[kLrclibSource]) << "a file of 26 lines says nothing of LRCLIB";
+    EXPECT_EQ(settingsfile::encode(record.encode()), kFile + " 1\r\n") << "and LRCLIB is ticked";
+    QList<QString> lines = linesOf(kFile);
+    lines.append(QStringLiteral(" 2"));
+    EXPECT_EQ(SettingsRecord::decode(lines).sources[kLrclibSource], BoxState::Unchecked)
+        << "line 27 is ticked only by 1";
 }
 
 TEST(SettingsRecord, UnusableOrMissingLinesLeaveTheirFieldEmpty)

@@ -16,14 +16,50 @@ TEST(DeploymentConfig, DefaultsNameNoRealSiteAndDistinctLabels)
 {
     const DeploymentConfig config = DeploymentConfig::defaults();
     QSet<QString> labels;
-    for (const SourceSite &site : config.sources) {
+    for (int i = 0; i < kSourceCount; ++i) {
+        const SourceSite &site = config.sources[i];
+        labels.insert(site.label);
+        if (kSourceKinds[i] == SourceKind::Api)
+            continue;
         EXPECT_TRUE(site.address.host.endsWith(QLatin1String(".invalid")))
             << site.address.host.toStdString();
         EXPECT_EQ(site.address.port, 80);
         EXPECT_FALSE(site.label.isEmpty());
-        labels.insert(site.label);
     }
     EXPECT_EQ(labels.size(), kSourceCount);
+    // The one real service is LRCLIB, over HTTPS, asked unless the deployment says no.
+    EXPECT_EQ(config.sources[kLrclibSource].label, QStringLiteral("LRCLIB"));
+    EXPECT_EQ(config.lrclibBase, QUrl(QStringLiteral("https://lrclib.net")));
+    EXPECT_TRUE(config.lrclibEnabled);
+}
+
+TEST(DeploymentConfig, TheLrclibSectionNamesItsAddressAndCanTurnItOff)
+{
+    struct Case {
+        const char *name;
+        const char *ini;
+        const char *base;
+        bool enabled;
+        int problems;
+    };
+    const Case cases[] = {
+        {"a loopback base", "[lrclib]\nbase = http://127.0.0.1:8080/\n", "http://127.0.0.1:8080",
+         true, 0},
+        {"turned off", "[lrclib]\nenabled = false\n", "https://lrclib.net", false, 0},
+        {"not a web address", "[lrclib]\nbase = ftp://lrclib.net\n", "https://lrclib.net", true, 1},
+        {"no host", "[lrclib]\nbase = https://\n", "https://lrclib.net", true, 1},
+        {"not a truth", "[lrclib]\nenabled = perhaps\n", "https://lrclib.net", true, 1},
+        {"not a site section", "[source5]\nhost = x.example\n", "https://lrclib.net", true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QString> problems;
+        const DeploymentConfig config =
+            DeploymentConfig::parse(QString::fromLatin1(c.ini), &problems);
+        EXPECT_EQ(config.lrclibBase, QUrl(QString::fromLatin1(c.base)));
+        EXPECT_EQ(config.lrclibEnabled, c.enabled);
+        EXPECT_EQ(problems.size(), c.problems);
+    }
 }
 
 TEST(DeploymentConfig, ReadsEverySectionAndKey)

@@ -170,7 +170,7 @@ TEST_F(SearchEngineTest, EverySearchEndsExactlyOnce)
         ASSERT_TRUE(waitDone());
         ASSERT_EQ(seen.finished.size(), c.searches);
         EXPECT_EQ(seen.finished.first().end, c.end);
-        EXPECT_EQ(seen.sources.size(), kSourceCount * c.searches);
+        EXPECT_EQ(seen.sources.size(), FiveSites::kCount * c.searches);
         EXPECT_TRUE(seen.ready);
         for (int i = 0; i < kSourceCount; ++i) {
             SCOPED_TRACE(i);
@@ -331,7 +331,7 @@ TEST_F(SearchEngineTest, ACacheFileAnswersWithoutTheNetwork)
     EXPECT_EQ(engine->state().statusText, kStatusDone);
     ASSERT_EQ(seen.finished.size(), 1);
     EXPECT_TRUE(seen.finished[0].fromCache);
-    ASSERT_EQ(seen.sources.size(), kSourceCount);
+    ASSERT_EQ(seen.sources.size(), FiveSites::kCount) << "LRCLIB is off in the fixture";
     EXPECT_EQ(seen.sources[0].outcome.end, SourceEnd::FromCache);
     for (const auto &site : sites)
         EXPECT_EQ(site->connectionCount(), 0);
@@ -363,7 +363,7 @@ TEST_F(SearchEngineTest, EmptyNamesAreRefused)
         engine->setAutogetOn(false);
         ASSERT_TRUE(search(QString::fromLatin1(c.name), QStringLiteral("first search")));
         ASSERT_TRUE(waitDone());
-        ASSERT_EQ(engine->state().sourcesStarted, kSourceCount);
+        ASSERT_EQ(engine->state().sourcesStarted, FiveSites::kCount);
         const int finishedBefore = int(seen.finished.size());
         prompts.shown.clear();
         seen.calls.clear();
@@ -381,7 +381,7 @@ TEST_F(SearchEngineTest, EmptyNamesAreRefused)
             EXPECT_TRUE(prompts.shown.isEmpty());
             EXPECT_TRUE(seen.calls.isEmpty());
         }
-        EXPECT_EQ(engine->state().sourcesStarted, c.resetDone ? 0 : kSourceCount);
+        EXPECT_EQ(engine->state().sourcesStarted, c.resetDone ? 0 : FiveSites::kCount);
         EXPECT_EQ(seen.finished.size(), finishedBefore); // nothing started, nothing ends
     }
 }

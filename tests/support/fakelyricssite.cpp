@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -233,6 +234,17 @@ FakeLyricsSite::~FakeLyricsSite()
         connection->shutDown();
         delete connection;
     }
+}
+
+bool FakeLyricsSite::listenTls(const QSslConfiguration &configuration)
+{
+    if (m_server->isListening())
+        return false;
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(configuration);
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &FakeLyricsSite::acceptPending);
+    delete std::exchange(m_server, server);
+    return listen();
 }
 
 bool FakeLyricsSite::listen()

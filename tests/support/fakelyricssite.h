@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QSslConfiguration>
 #include <QTcpServer>
 
 namespace melvane::test {
@@ -45,6 +46,8 @@ public:
     ~FakeLyricsSite() override;
 
     bool listen();
+    // Listens for TLS connections with the configuration's key and certificate instead.
+    bool listenTls(const QSslConfiguration &configuration);
     quint16 port() const;
     QString hostWithPort() const;
 

@@ -11,6 +11,8 @@ namespace melvane::test {
 // One fake lyrics site per source, and the configuration that points the sources at them.
 class FiveSites final {
 public:
+    static constexpr int kCount = 5;
+
     // Starts the five sites, each answering every request with reply and closing.
     bool listen(const QByteArray &reply)
     {
@@ -26,8 +28,10 @@ public:
     DeploymentConfig config() const
     {
         DeploymentConfig config = DeploymentConfig::defaults();
-        for (int i = 0; i < kSourceCount; ++i)
+        for (int i = 0; i < kCount; ++i)
             config.sources[i].address = *HostPort::parse(m_sites[i]->hostWithPort());
+        // Nothing in a test asks the real LRCLIB; the tests that want it name a fake.
+        config.lrclibEnabled = false;
         return config;
     }
 
@@ -36,7 +40,7 @@ public:
     auto end() const { return m_sites.end(); }
 
 private:
-    std::array<std::unique_ptr<FakeLyricsSite>, kSourceCount> m_sites;
+    std::array<std::unique_ptr<FakeLyricsSite>, kCount> m_sites;
 };
 
 } // namespace melvane::test

@@ -75,7 +75,7 @@ TEST_F(SearchWindowTest, OpensReadyWithEmptyBoxesAndLabelledSourceBoxes)
     EXPECT_TRUE(window->Text2->text().isEmpty());
     EXPECT_TRUE(handShown());
     EXPECT_EQ(window->width(), toPixels(4935));
-    const char *names[] = {"Check1", "Check2", "Check3", "Check4", "Check7"};
+    const char *names[] = {"Check1", "Check2", "Check3", "Check4", "Check7", "Check9"};
     for (int i = 0; i < kSourceCount; ++i) {
         SCOPED_TRACE(names[i]);
         auto *box = window->findChild<QCheckBox *>(QString::fromLatin1(names[i]));

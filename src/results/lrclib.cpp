@@ -1,0 +1,285 @@
+#include "lrclib.h"
+
+#include "model/searchresult.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace melvane {
+
+namespace {
+
+// As for the other sources: a longer reply is given up.
+constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+
+QUrl endpoint(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query)
+{
+    QUrl address = base.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    QString basePath = address.path();
+    while (basePath.endsWith(u'/'))
+        basePath.chop(1);
+    address.setPath(basePath + path);
+    QByteArray text;
+    for (const auto &[key, value] : query) {
+        if (!text.isEmpty())
+            text += '&';
+        text += key.toLatin1() + '=' + QUrl::toPercentEncoding(value);
+    }
+    address.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
+    return address;
+}
+
+std::optional<QString> lyricsField(const QJsonObject &object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+LrclibTrack trackOf(const QJsonObject &object)
+{
+    LrclibTrack track;
+    track.trackName = object.value(QLatin1String("trackName")).toString();
+    track.artistName = object.value(QLatin1String("artistName")).toString();
+    track.albumName = object.value(QLatin1String("albumName")).toString();
+    track.duration = object.value(QLatin1String("duration")).toDouble();
+    track.instrumental = object.value(QLatin1String("instrumental")).toBool();
+    track.plainLyrics = lyricsField(object, QLatin1String("plainLyrics"));
+    track.syncedLyrics = lyricsField(object, QLatin1String("syncedLyrics"));
+    return track;
+}
+
+// Lines ended by CR LF, as every source's lyrics are shown and stored.
+QString withCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+namespace lrclib {
+
+QUrl getAddress(const QUrl &base, const QString &artist, const QString &song,
+                const TrackHints &hints)
+{
+    QList<QPair<QString, QString>> query{{QStringLiteral("artist_name"), artist},
+                                         {QStringLiteral("track_name"), song}};
+    if (!hints.album.isEmpty())
+        query.append({QStringLiteral("album_name"), hints.album});
+    if (hints.seconds > 0)
+        query.append({QStringLiteral("duration"), QString::number(hints.seconds)});
+    return endpoint(base, QStringLiteral("/api/get"), query);
+}
+
+QUrl searchAddress(const QUrl &base, const QString &artist, const QString &song)
+{
+    return endpoint(
+        base, QStringLiteral("/api/search"),
+        {{QStringLiteral("artist_name"), artist}, {QStringLiteral("track_name"), song}});
+}
+
+std::optional<QList<LrclibTrack>> parseTracks(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    QList<LrclibTrack> tracks;
+    if (document.isObject()) {
+        tracks.append(trackOf(document.object()));
+        return tracks;
+    }
+    if (!document.isArray())
+        return std::nullopt;
+    for (const QJsonValue &value : document.array()) {
+        if (value.isObject())
+            tracks.append(trackOf(value.toObject()));
+    }
+    return tracks;
+}
+
+QString errorText(const QByteArray &json)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    const QString name = object.value(QLatin1String("name")).toString();
+    const QString message = object.value(QLatin1String("message")).toString();
+    if (name.isEmpty() || message.isEmpty())
+        return name + message;
+    return name + QStringLiteral(": ") + message;
+}
+
+QString comparable(const QString &name)
+{
+    QString kept;
+    kept.reserve(name.size());
+    for (const QChar c : name.toLower()) {
+        if (c.isLetterOrNumber())
+            kept.append(c);
+    }
+    return kept;
+}
+
+QString withoutTimestamps(const QString &synced)
+{
+    static const QRegularExpression stamps(QStringLiteral("^(\\[\\d+:\\d+(?:[.:]\\d+)*\\]\\s*)+"));
+    static const QRegularExpression tag(QStringLiteral("^\\[[A-Za-z#]+:.*\\]\\s*$"));
+    QStringList lines;
+    for (QString line : synced.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (tag.match(line).hasMatch())
+            continue;
+        line.remove(stamps);
+        lines.append(line);
+    }
+    while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
+                        const QString &song)
+{
+    const QString wantedArtist = comparable(artist);
+    const QString wantedSong = comparable(song);
+    QList<ApiMatch> rows;
+    for (const LrclibTrack &track : tracks) {
+        if (rows.size() == kApiMatchCount)
+            break;
+        ApiMatch match;
+        if (track.instrumental)
+            match.lyrics = kInstrumental;
+        else if (track.plainLyrics)
+            match.lyrics = withCrLf(*track.plainLyrics);
+        else if (track.syncedLyrics)
+            match.lyrics = withoutTimestamps(*track.syncedLyrics);
+        if (match.lyrics.isEmpty())
+            continue;
+        if (!track.instrumental)
+            match.synced = track.syncedLyrics.value_or(QString());
+        match.artist = track.artistName;
+        match.song = track.trackName;
+        match.album = track.albumName;
+        match.seconds = int(std::lround(track.duration));
+        match.relevancy = comparable(track.artistName) == wantedArtist &&
+                                  comparable(track.trackName) == wantedSong
+                              ? kRelevancyHigh
+                              : kRelevancyMedium;
+        rows.append(match);
+    }
+    return rows;
+}
+
+} // namespace lrclib
+
+LrclibQuery::LrclibQuery(QNetworkAccessManager &network, Request request, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_request(std::move(request))
+{
+    ask(lrclib::getAddress(m_request.base, m_request.artist, m_request.song, m_request.hints));
+}
+
+LrclibQuery::~LrclibQuery()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+void LrclibQuery::ask(const QUrl &address)
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+    }
+    m_body.clear();
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_request.userAgent);
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setTransferTimeout(m_request.inactivityMs);
+    m_reply = m_network.get(request);
+    m_reply->setParent(this);
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        m_body += m_reply->readAll();
+        if (m_body.size() > kMaxReplyBytes) {
+            m_tooLarge = true;
+            m_body.clear();
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &LrclibQuery::onReplyFinished);
+}
+
+void LrclibQuery::onReplyFinished()
+{
+    using End = LrclibResult::End;
+    if (m_tooLarge)
+        return end({End::Failed, {}, QStringLiteral("reply over 16 MiB")});
+    m_body += m_reply->readAll();
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = m_reply->error();
+    // Network, proxy and TLS errors come before the content errors that a status brings.
+    const bool networkFailed =
+        error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (status == 0 || networkFailed) {
+        const QString why = error == QNetworkReply::OperationCanceledError
+                                ? QStringLiteral("timed out")
+                            : error == QNetworkReply::SslHandshakeFailedError
+                                ? QStringLiteral("TLS: ") + m_reply->errorString()
+                                : m_reply->errorString();
+        return end({End::Failed, {}, why});
+    }
+    if (status == 404) {
+        if (m_searched)
+            return end({End::NotFound, {}, {}});
+        m_searched = true;
+        ask(lrclib::searchAddress(m_request.base, m_request.artist, m_request.song));
+        return;
+    }
+    if (status != 200) {
+        QString why = QStringLiteral("HTTP %1").arg(status);
+        if (const QString text = lrclib::errorText(m_body); !text.isEmpty())
+            why += QStringLiteral(" (") + text + u')';
+        return end({End::Failed, {}, why});
+    }
+    const std::optional<QList<LrclibTrack>> tracks = lrclib::parseTracks(m_body);
+    if (!tracks)
+        return end({End::Failed, {}, QStringLiteral("unreadable reply")});
+    QList<ApiMatch> rows = lrclib::matches(*tracks, m_request.artist, m_request.song);
+    const End found = rows.isEmpty() ? End::NotFound : End::Found;
+    end({found, std::move(rows), {}});
+}
+
+void LrclibQuery::abort()
+{
+    end({LrclibResult::End::Failed, {}, QStringLiteral("stopped")});
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+void LrclibQuery::end(LrclibResult result)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    Q_EMIT finished(result);
+}
+
+} // namespace melvane
