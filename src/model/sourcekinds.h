@@ -13,9 +13,8 @@ enum class SourceKind {
 
 // The kind of every source, in the order of their indices and of their boxes. The number of
 // sources and which one is the listing are read from here and nowhere else.
-inline constexpr std::array kSourceKinds{SourceKind::Page,    SourceKind::Page,
-                                         SourceKind::Page,    SourceKind::Listing,
-                                         SourceKind::Page,    SourceKind::Api};
+inline constexpr std::array kSourceKinds{SourceKind::Page,    SourceKind::Page, SourceKind::Page,
+                                         SourceKind::Listing, SourceKind::Page, SourceKind::Api};
 
 inline constexpr int kSourceCount = int(kSourceKinds.size());
 

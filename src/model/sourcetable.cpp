@@ -13,8 +13,8 @@ constexpr std::array<const char *, kSourceCount> kPathTemplates = {
     "/api/get",
 };
 
-constexpr std::array<const char *, kSourceCount> kEnableBoxes = {
-    "Check1", "Check2", "Check3", "Check4", "Check7", "Check9"};
+constexpr std::array<const char *, kSourceCount> kEnableBoxes = {"Check1", "Check2", "Check3",
+                                                                 "Check4", "Check7", "Check9"};
 
 } // namespace
 

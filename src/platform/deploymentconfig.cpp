@@ -200,8 +200,7 @@ DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *proble
                     config.lrclibBase = base.adjusted(QUrl::StripTrailingSlash);
                     if (config.lrclibBase.path() == QLatin1String("/"))
                         config.lrclibBase.setPath(QString());
-                }
-                else
+                } else
                     complain(lineNumber, QStringLiteral("not an http(s) address: %1").arg(value));
             } else if (key == QLatin1String("enabled")) {
                 if (const std::optional<bool> on = truthValue(value))

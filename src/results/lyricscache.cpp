@@ -106,8 +106,8 @@ QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked)
                         QString::number(match.seconds) + colon + apiField(match.lyrics) + colon +
                         apiField(match.synced) + kMatchTerminator;
             }
-            text += rows.isEmpty() ? key + QStringLiteral(":no")
-                                   : key + QStringLiteral(":yes:") + rows;
+            text +=
+                rows.isEmpty() ? key + QStringLiteral(":no") : key + QStringLiteral(":yes:") + rows;
         } else if (source == kListingSource) {
             QString matches;
             int slot = state.listingMatches[0].lyrics.isEmpty() ? 1 : 0;

@@ -506,7 +506,7 @@ void SearchEngine::loadLyricsCache(const QByteArray &bytes)
     for (const CachedResult &result : decodeLyricsCache(bytes)) {
         const QString &engine = m_table.row(result.source).label;
         if (kSourceKinds[result.source] == SourceKind::Api) {
-            m_state.apiMatches[result.match - 1] = {result.relevancy, result.artist, result.song,
+            m_state.apiMatches[result.match - 1] = {result.relevancy, result.artist,  result.song,
                                                     result.album,     result.seconds, result.lyrics,
                                                     result.synced};
             m_results.addResultRow(engine, result.relevancy, result.artist, result.song,

@@ -104,7 +104,8 @@ public:
     QLabel *searchenabled = nullptr;
     QLabel *searchdisabled = nullptr;
     QLabel *Image10 = nullptr;
-    std::array<QCheckBox *, kSourceCount> sourceBoxes{}; // Check1, Check2, Check3, Check4, Check7, Check9
+    std::array<QCheckBox *, kSourceCount>
+        sourceBoxes{}; // Check1, Check2, Check3, Check4, Check7, Check9
     QCheckBox *Check5 = nullptr;
     QCheckBox *sortbyrelevancy = nullptr;
     QCheckBox *popup = nullptr;

@@ -4,8 +4,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QString>
 #include <QSslConfiguration>
+#include <QString>
 #include <QTcpServer>
 
 namespace melvane::test {
