@@ -109,71 +109,72 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    Image14 = passive("Image14", "background");
-    Image7 = passive("Image7", "frame");
-    Image11 = passive("Image11", "frame");
-    Image13 = passive("Image13", "frame");
-    Image8 = passive("Image8", "frame");
-    Image10 = passive("Image10", "frame");
-    Image6 = passive("Image6", "band");
-    Image12 = passive("Image12", "frame");
-    Image4 = new ImageButton(QStringLiteral("Image4"), this);
-    Image4->setPixmap(artwork::titleBar(QSize(64, toPixels(kLyricsTitleTwips)), false));
-    Image1 = new ImageButton(QStringLiteral("Image1"), this);
-    Image1->setPixmap(artwork::titleBar(QSize(toPixels(2400), toPixels(kLyricsTitleTwips)), true));
-    Image5 = passive("Image5", "title");
-    Image9 = passive("Image9", "frame");
-    Image15 = new ImageButton(QStringLiteral("Image15"), this);
-    Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
-    Image15->setToolTip(QStringLiteral("Hide"));
-    Image2 = new ImageButton(QStringLiteral("Image2"), this);
-    Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
-    Image2->setToolTip(QStringLiteral("Maximise"));
-    for (ImageButton *title : {Image1, Image4}) {
+    m_controls.Image14 = passive("Image14", "background");
+    m_controls.Image7 = passive("Image7", "frame");
+    m_controls.Image11 = passive("Image11", "frame");
+    m_controls.Image13 = passive("Image13", "frame");
+    m_controls.Image8 = passive("Image8", "frame");
+    m_controls.Image10 = passive("Image10", "frame");
+    m_controls.Image6 = passive("Image6", "band");
+    m_controls.Image12 = passive("Image12", "frame");
+    m_controls.Image4 = new ImageButton(QStringLiteral("Image4"), this);
+    m_controls.Image4->setPixmap(artwork::titleBar(QSize(64, toPixels(kLyricsTitleTwips)), false));
+    m_controls.Image1 = new ImageButton(QStringLiteral("Image1"), this);
+    m_controls.Image1->setPixmap(
+        artwork::titleBar(QSize(toPixels(2400), toPixels(kLyricsTitleTwips)), true));
+    m_controls.Image5 = passive("Image5", "title");
+    m_controls.Image9 = passive("Image9", "frame");
+    m_controls.Image15 = new ImageButton(QStringLiteral("Image15"), this);
+    m_controls.Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
+    m_controls.Image15->setToolTip(QStringLiteral("Hide"));
+    m_controls.Image2 = new ImageButton(QStringLiteral("Image2"), this);
+    m_controls.Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
+    m_controls.Image2->setToolTip(QStringLiteral("Maximise"));
+    for (ImageButton *title : {m_controls.Image1, m_controls.Image4}) {
         title->setDragsWindow(true);
         connect(title, &ImageButton::doubleClicked, this, &LyricsWindow::toggleMaximised);
     }
-    connect(Image2, &ImageButton::clicked, this, [this] { showMaximized(); });
-    connect(Image15, &ImageButton::clicked, this, &QWidget::hide);
+    connect(m_controls.Image2, &ImageButton::clicked, this, [this] { showMaximized(); });
+    connect(m_controls.Image15, &ImageButton::clicked, this, &QWidget::hide);
 
-    Text1 = new QTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAcceptRichText(false);
-    QPalette white = Text1->palette();
+    m_controls.Text1 = new QTextEdit(this);
+    m_controls.Text1->setObjectName(QStringLiteral("Text1"));
+    m_controls.Text1->setAcceptRichText(false);
+    QPalette white = m_controls.Text1->palette();
     white.setColor(QPalette::Base, Qt::white);
-    Text1->setPalette(white);
+    m_controls.Text1->setPalette(white);
     // Only the six values the font dialog knows are copied.
     QFont font;
     FontChoice::of(lyricsFont).applyTo(font);
-    Text1->setFont(font);
+    m_controls.Text1->setFont(font);
 
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setColumnCount(static_cast<int>(kColumns.size()));
+    m_controls.ListView1 = new QTreeWidget(this);
+    m_controls.ListView1->setObjectName(QStringLiteral("ListView1"));
+    m_controls.ListView1->setRootIsDecorated(false);
+    m_controls.ListView1->setUniformRowHeights(true);
+    m_controls.ListView1->setColumnCount(static_cast<int>(kColumns.size()));
     QStringList captions;
     for (const Column &column : kColumns)
         captions << QString::fromLatin1(column.caption);
-    ListView1->setHeaderLabels(captions);
+    m_controls.ListView1->setHeaderLabels(captions);
     for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
-        ListView1->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
-    ListView1->header()->setSectionsClickable(true);
-    ListView1->header()->setSortIndicatorShown(false);
-    ListView1->header()->setStretchLastSection(false);
+        m_controls.ListView1->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
+    m_controls.ListView1->header()->setSectionsClickable(true);
+    m_controls.ListView1->header()->setSortIndicatorShown(false);
+    m_controls.ListView1->header()->setStretchLastSection(false);
 
-    Label1 = new QLabel(QStringLiteral("Progress"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    progress1 = new QLabel(QStringLiteral("Idle"), this);
-    progress1->setObjectName(QStringLiteral("progress1"));
-    Label13 = new QLabel(QStringLiteral("Winamp"), this);
-    Label13->setObjectName(QStringLiteral("Label13"));
-    winamp1 = new QLabel(QStringLiteral("--"), this);
-    winamp1->setObjectName(QStringLiteral("winamp1"));
-    Label2 = new QLabel(QStringLiteral("More info"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    autoget = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
-    autoget->setObjectName(QStringLiteral("autoget"));
+    m_controls.Label1 = new QLabel(QStringLiteral("Progress"), this);
+    m_controls.Label1->setObjectName(QStringLiteral("Label1"));
+    m_controls.progress1 = new QLabel(QStringLiteral("Idle"), this);
+    m_controls.progress1->setObjectName(QStringLiteral("progress1"));
+    m_controls.Label13 = new QLabel(QStringLiteral("Winamp"), this);
+    m_controls.Label13->setObjectName(QStringLiteral("Label13"));
+    m_controls.winamp1 = new QLabel(QStringLiteral("--"), this);
+    m_controls.winamp1->setObjectName(QStringLiteral("winamp1"));
+    m_controls.Label2 = new QLabel(QStringLiteral("More info"), this);
+    m_controls.Label2->setObjectName(QStringLiteral("Label2"));
+    m_controls.autoget = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
+    m_controls.autoget->setObjectName(QStringLiteral("autoget"));
 
     auto makeButton = [this](const char *name, const char *picture, int widthTwips,
                              const QString &tip) {
@@ -183,22 +184,24 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
         button->setToolTip(tip);
         return button;
     };
-    Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics"));
-    Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics"));
-    Image18 = makeButton("Image18", "copysong", 1605,
-                         QStringLiteral("Put the player's song into the search window"));
-    Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
-    Image3->setCursor(artwork::handCursor());
-    for (ImageButton *button : {Image16, Image17, Image18})
+    m_controls.Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics"));
+    m_controls.Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics"));
+    m_controls.Image18 = makeButton("Image18", "copysong", 1605,
+                                    QStringLiteral("Put the player's song into the search window"));
+    m_controls.Image3 =
+        makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
+    m_controls.Image3->setCursor(artwork::handCursor());
+    for (ImageButton *button : {m_controls.Image16, m_controls.Image17, m_controls.Image18})
         button->setCursor(handCursor);
 
-    connect(ListView1, &QTreeWidget::itemClicked, this,
+    connect(m_controls.ListView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { onRowClick(item); });
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
-    connect(Image16, &ImageButton::clicked, this, &LyricsWindow::saveLyrics);
-    connect(Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
-    connect(Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
-    connect(Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
+    connect(m_controls.ListView1->header(), &QHeaderView::sectionClicked, this,
+            &LyricsWindow::onColumnClick);
+    connect(m_controls.Image16, &ImageButton::clicked, this, &LyricsWindow::saveLyrics);
+    connect(m_controls.Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
+    connect(m_controls.Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
+    connect(m_controls.Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
 
     applyLayout();
 }
@@ -276,36 +279,36 @@ void LyricsWindow::applyLayout()
     const LyricsLayout layout =
         layoutLyricsWindow(outerSizeTwips(), m_engine.options().onlyShowLyrics);
     const std::array<std::pair<QWidget *, QRect>, 14> frame = {{
-        {Image14, layout.Image14},
-        {Image4, layout.Image4},
-        {Image1, layout.Image1},
-        {Image15, layout.Image15},
-        {Image2, layout.Image2},
-        {Image5, layout.Image5},
-        {Image6, layout.Image6},
-        {Image12, layout.Image12},
-        {Image9, layout.Image9},
-        {Image7, layout.Image7},
-        {Image11, layout.Image11},
-        {Image8, layout.Image8},
-        {Image10, layout.Image10},
-        {Image13, layout.Image13},
+        {m_controls.Image14, layout.Image14},
+        {m_controls.Image4, layout.Image4},
+        {m_controls.Image1, layout.Image1},
+        {m_controls.Image15, layout.Image15},
+        {m_controls.Image2, layout.Image2},
+        {m_controls.Image5, layout.Image5},
+        {m_controls.Image6, layout.Image6},
+        {m_controls.Image12, layout.Image12},
+        {m_controls.Image9, layout.Image9},
+        {m_controls.Image7, layout.Image7},
+        {m_controls.Image11, layout.Image11},
+        {m_controls.Image8, layout.Image8},
+        {m_controls.Image10, layout.Image10},
+        {m_controls.Image13, layout.Image13},
     }};
     for (const auto &[widget, rect] : frame)
         placeOnWindow(widget, rect);
-    place(Text1, layout.Text1);
+    place(m_controls.Text1, layout.Text1);
     const std::array<std::pair<QWidget *, QRect>, 11> body = {{
-        {ListView1, layout.ListView1},
-        {Label1, layout.Label1},
-        {progress1, layout.progress1},
-        {Image16, layout.Image16},
-        {Image17, layout.Image17},
-        {Image18, layout.Image18},
-        {Label13, layout.Label13},
-        {winamp1, layout.winamp1},
-        {Label2, layout.Label2},
-        {Image3, layout.Image3},
-        {autoget, layout.autoget},
+        {m_controls.ListView1, layout.ListView1},
+        {m_controls.Label1, layout.Label1},
+        {m_controls.progress1, layout.progress1},
+        {m_controls.Image16, layout.Image16},
+        {m_controls.Image17, layout.Image17},
+        {m_controls.Image18, layout.Image18},
+        {m_controls.Label13, layout.Label13},
+        {m_controls.winamp1, layout.winamp1},
+        {m_controls.Label2, layout.Label2},
+        {m_controls.Image3, layout.Image3},
+        {m_controls.autoget, layout.autoget},
     }};
     for (const auto &[widget, rect] : body) {
         widget->setVisible(layout.fullView);
@@ -316,18 +319,18 @@ void LyricsWindow::applyLayout()
 
 void LyricsWindow::clearResults()
 {
-    ListView1->clear();
-    Text1->clear();
+    m_controls.ListView1->clear();
+    m_controls.Text1->clear();
 }
 
 void LyricsWindow::showStatus(const QString &statusText)
 {
-    progress1->setText(statusText);
+    m_controls.progress1->setText(statusText);
 }
 
 void LyricsWindow::appendResultRow(const SearchResult &row)
 {
-    new ResultItem(ListView1, {row.engine, row.relevancy, row.artist, row.song, row.id});
+    new ResultItem(m_controls.ListView1, {row.engine, row.relevancy, row.artist, row.song, row.id});
     if (m_sorting)
         sortNow();
 }
@@ -343,7 +346,7 @@ void LyricsWindow::onRowAdded(const SearchResult &row)
 
 int LyricsWindow::resultRowCount() const
 {
-    return ListView1->topLevelItemCount();
+    return m_controls.ListView1->topLevelItemCount();
 }
 
 void LyricsWindow::showLyrics(const QString &lyrics)
@@ -352,12 +355,12 @@ void LyricsWindow::showLyrics(const QString &lyrics)
     QString text = lyrics;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Text1->setPlainText(text);
+    m_controls.Text1->setPlainText(text);
 }
 
 QString LyricsWindow::lyricsText() const
 {
-    return Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return m_controls.Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 void LyricsWindow::sortByRelevancy()
@@ -370,12 +373,12 @@ void LyricsWindow::sortByRelevancy()
 
 void LyricsWindow::sortNow()
 {
-    ListView1->sortItems(m_sortColumn, m_sortOrder);
+    m_controls.ListView1->sortItems(m_sortColumn, m_sortOrder);
 }
 
 void LyricsWindow::onRowClick(QTreeWidgetItem *item)
 {
-    if (!item || ListView1->topLevelItemCount() == 0)
+    if (!item || m_controls.ListView1->topLevelItemCount() == 0)
         return;
     showLyrics(m_engine.lyricsOfRow({item->text(0), {}, {}, {}, item->text(4)}));
 }
@@ -406,7 +409,7 @@ void LyricsWindow::saveLyrics()
 void LyricsWindow::printLyrics()
 {
     QPrinter printer;
-    const bool selection = Text1->textCursor().hasSelection();
+    const bool selection = m_controls.Text1->textCursor().hasSelection();
     printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
     if (!m_prompts.choosePrinter(printer, selection))
         return;
@@ -414,9 +417,10 @@ void LyricsWindow::printLyrics()
 
     // A document laid out on the printer's pages prints without added page numbers.
     QTextDocument document;
-    document.setDefaultFont(Text1->font());
-    QTextCursor(&document).insertFragment(selection ? Text1->textCursor().selection()
-                                                    : QTextDocumentFragment(Text1->document()));
+    document.setDefaultFont(m_controls.Text1->font());
+    QTextCursor(&document).insertFragment(
+        selection ? m_controls.Text1->textCursor().selection()
+                  : QTextDocumentFragment(m_controls.Text1->document()));
     document.documentLayout()->setPaintDevice(&printer);
     document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
     document.print(&printer);

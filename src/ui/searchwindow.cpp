@@ -56,10 +56,10 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     resize(toPixels(kWidthTwips), toPixels(kCompactHeightTwips));
 
     // The title bar: drag by its picture, and its three buttons at the right.
-    Image1 = new ImageButton(QStringLiteral("Image1"), this);
-    Image1->setGeometry(twipsRect(0, 0, kWidthTwips, kTitleTwips));
-    Image1->setPixmap(artwork::titleBar(Image1->size(), true));
-    Image1->setDragsWindow(true);
+    m_controls.Image1 = new ImageButton(QStringLiteral("Image1"), this);
+    m_controls.Image1->setGeometry(twipsRect(0, 0, kWidthTwips, kTitleTwips));
+    m_controls.Image1->setPixmap(artwork::titleBar(m_controls.Image1->size(), true));
+    m_controls.Image1->setDragsWindow(true);
     auto titleButton = [this](const char *name, const char *picture, int left, const char *tip) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
         button->setGeometry(twipsRect(left, 38, 240, 225));
@@ -67,38 +67,38 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         button->setToolTip(QString::fromLatin1(tip));
         return button;
     };
-    Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
-    Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
-    Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
-    Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
-    connect(Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
-    connect(Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
-    connect(Image4, &ImageButton::clicked, this, &SearchWindow::exitRequested);
+    m_controls.Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
+    m_controls.Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
+    m_controls.Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
+    m_controls.Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
+    connect(m_controls.Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
+    connect(m_controls.Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
+    connect(m_controls.Image4, &ImageButton::clicked, this, &SearchWindow::exitRequested);
 
     auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
     artistLabel->setGeometry(twipsRect(120, 360, 1800, 240));
     auto *songLabel = new QLabel(QStringLiteral("Song"), this);
     songLabel->setGeometry(twipsRect(2010, 360, 1800, 240));
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(120, 600, 1800, 330));
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
+    m_controls.Text1 = new QLineEdit(this);
+    m_controls.Text1->setObjectName(QStringLiteral("Text1"));
+    m_controls.Text1->setGeometry(twipsRect(120, 600, 1800, 330));
+    m_controls.Text2 = new QLineEdit(this);
+    m_controls.Text2->setObjectName(QStringLiteral("Text2"));
+    m_controls.Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
 
     const QSize buttonSize(toPixels(960), toPixels(330));
-    searchenabled =
+    m_controls.searchenabled =
         hiddenPicture(QStringLiteral("searchenabled"),
                       artwork::picture(QStringLiteral("search_ready"), buttonSize), this);
-    searchdisabled =
+    m_controls.searchdisabled =
         hiddenPicture(QStringLiteral("searchdisabled"),
                       artwork::picture(QStringLiteral("search_busy"), buttonSize), this);
-    Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
+    m_controls.Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
 
-    Image8 = new ImageButton(QStringLiteral("Image8"), this);
-    Image8->setGeometry(twipsRect(3900, 600, 960, 330));
-    Image8->setToolTip(QStringLiteral("Search"));
+    m_controls.Image8 = new ImageButton(QStringLiteral("Image8"), this);
+    m_controls.Image8->setGeometry(twipsRect(3900, 600, 960, 330));
+    m_controls.Image8->setToolTip(QStringLiteral("Search"));
 
     // The bottom row of the compact window: settings panel, lyrics window, stop.
     auto rowButton = [this](const char *name, const char *picture, int left, int width,
@@ -110,13 +110,14 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         button->setToolTip(QString::fromLatin1(tip));
         return button;
     };
-    Image7 = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
-    Image11 = rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
-    Image21 = rowButton("Image21", "web", 2460, 1080, "Search the web");
-    Image21->unsetCursor();
-    Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
-    connect(Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
-    connect(Image11, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
+    m_controls.Image7 = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
+    m_controls.Image11 =
+        rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
+    m_controls.Image21 = rowButton("Image21", "web", 2460, 1080, "Search the web");
+    m_controls.Image21->unsetCursor();
+    m_controls.Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
+    connect(m_controls.Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
+    connect(m_controls.Image11, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
 
     constexpr int kRow = 255;
     auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
@@ -127,7 +128,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         box->setObjectName(row.enableBox);
         box->setChecked(true);
         box->setGeometry(twipsRect(240, 1770 + i * kRow, 4500, kRow));
-        sourceBoxes[i] = box;
+        m_controls.sourceBoxes[i] = box;
         connect(box, &QCheckBox::stateChanged, this, [this, i, box] {
             m_engine.options().sourceEnabled[i] = box->checkState() == Qt::Checked;
         });
@@ -144,36 +145,41 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         top += kRow;
         return box;
     };
-    Check5 = option("Check5", "Only show high relevancy matches", false);
-    sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
-    popup = option("popup", "Popup the lyrics window when searching", true);
-    onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
-    autogett1 = option("autogett1", "Autoget lyrics for winamp songs", false);
-    lyricsontop = option("lyricsontop", "Lyrics window on top", false);
-    searchontop = option("searchontop", "Search window on top", false);
-    Check6 = option("Check6", "Skip splash screen on startup", false);
-    Check8 = option("Check8", "Autostart with windows", false);
+    m_controls.Check5 = option("Check5", "Only show high relevancy matches", false);
+    m_controls.sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
+    m_controls.popup = option("popup", "Popup the lyrics window when searching", true);
+    m_controls.onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
+    m_controls.autogett1 = option("autogett1", "Autoget lyrics for winamp songs", false);
+    m_controls.lyricsontop = option("lyricsontop", "Lyrics window on top", false);
+    m_controls.searchontop = option("searchontop", "Search window on top", false);
+    m_controls.Check6 = option("Check6", "Skip splash screen on startup", false);
+    m_controls.Check8 = option("Check8", "Autostart with windows", false);
 
-    connect(Check5, &QCheckBox::stateChanged, this,
-            [this] { m_engine.options().onlyHighRelevancy = Check5->checkState() == Qt::Checked; });
-    connect(autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
-    connect(sortbyrelevancy, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().sortByRelevancy = sortbyrelevancy->checkState() == Qt::Checked;
+    connect(m_controls.Check5, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().onlyHighRelevancy = m_controls.Check5->checkState() == Qt::Checked;
     });
-    connect(popup, &QCheckBox::stateChanged, this,
-            [this] { m_engine.options().popupOnSearch = popup->checkState() == Qt::Checked; });
-    connect(onlyshow, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().onlyShowLyrics = onlyshow->checkState() == Qt::Checked;
+    connect(m_controls.autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
+    connect(m_controls.sortbyrelevancy, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().sortByRelevancy =
+            m_controls.sortbyrelevancy->checkState() == Qt::Checked;
+    });
+    connect(m_controls.popup, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().popupOnSearch = m_controls.popup->checkState() == Qt::Checked;
+    });
+    connect(m_controls.onlyshow, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().onlyShowLyrics = m_controls.onlyshow->checkState() == Qt::Checked;
         lyricsWindow()->relayout();
     });
     // What the search reads of the boxes starts as they show it; each box keeps it from then on.
     OptionFlags &options = m_engine.options();
-    options.onlyHighRelevancy = Check5->isChecked();
+    options.onlyHighRelevancy = m_controls.Check5->isChecked();
     for (int i = 0; i < kSourceCount; ++i)
-        options.sourceEnabled[i] = sourceBoxes[i]->isChecked();
-    connect(searchontop, &QCheckBox::stateChanged, this, &SearchWindow::onSearchOnTopChange);
-    connect(lyricsontop, &QCheckBox::stateChanged, this, &SearchWindow::onLyricsOnTopChange);
-    connect(Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
+        options.sourceEnabled[i] = m_controls.sourceBoxes[i]->isChecked();
+    connect(m_controls.searchontop, &QCheckBox::stateChanged, this,
+            &SearchWindow::onSearchOnTopChange);
+    connect(m_controls.lyricsontop, &QCheckBox::stateChanged, this,
+            &SearchWindow::onLyricsOnTopChange);
+    connect(m_controls.Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
 
     auto command = [this](const char *name, const char *caption, int left, int width) {
         auto *button = new QPushButton(QString::fromLatin1(caption), this);
@@ -181,35 +187,36 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         button->setGeometry(twipsRect(left, 5880, width, 375));
         return button;
     };
-    Command2 = command("Command2", "Clear cache", 120, 1335);
-    Command1 = command("Command1", "Update..", 1515, 1080);
-    Command3 = command("Command3", "Font", 2655, 900);
-    Command4 = command("Command4", "apply skin", 3615, 1200);
-    connect(Command2, &QPushButton::clicked, this,
+    m_controls.Command2 = command("Command2", "Clear cache", 120, 1335);
+    m_controls.Command1 = command("Command1", "Update..", 1515, 1080);
+    m_controls.Command3 = command("Command3", "Font", 2655, 900);
+    m_controls.Command4 = command("Command4", "apply skin", 3615, 1200);
+    connect(m_controls.Command2, &QPushButton::clicked, this,
             [this] { clearLyricsCache(m_engine.folder().path(), m_prompts); });
 
-    Text1->installEventFilter(this);
-    Text2->installEventFilter(this);
-    connect(Text1, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
-    connect(Text2, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
-    connect(Image8, &ImageButton::clicked, this, &SearchWindow::onImage8Click);
-    connect(Image9, &ImageButton::clicked, this, [this] { m_engine.stopSearch(); });
+    m_controls.Text1->installEventFilter(this);
+    m_controls.Text2->installEventFilter(this);
+    connect(m_controls.Text1, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
+    connect(m_controls.Text2, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
+    connect(m_controls.Image8, &ImageButton::clicked, this, &SearchWindow::onImage8Click);
+    connect(m_controls.Image9, &ImageButton::clicked, this, [this] { m_engine.stopSearch(); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kPollIntervalMs);
+    m_controls.Timer1 = new QTimer(this);
+    m_controls.Timer1->setInterval(kPollIntervalMs);
     // A coarse timer may drift by a twentieth of its interval; the tick should keep its pace.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
+    m_controls.Timer1->setTimerType(Qt::PreciseTimer);
+    connect(m_controls.Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
 
-    CommonDialog1 = FontChoice::of(Text1->font());
+    CommonDialog1 = FontChoice::of(m_controls.Text1->font());
     showSearchReady();
 
     m_watch.setBoxFiller([this](const QString &artist, const QString &title) {
-        Text1->setText(artist);
-        Text2->setText(title);
+        m_controls.Text1->setText(artist);
+        m_controls.Text2->setText(title);
     });
     connect(&m_engine, &SearchEngine::searchRefused, this, [this](NameField field) {
-        (field == NameField::Artist ? Text1 : Text2)->setFocus(Qt::OtherFocusReason);
+        (field == NameField::Artist ? m_controls.Text1 : m_controls.Text2)
+            ->setFocus(Qt::OtherFocusReason);
     });
     connect(&m_engine, &SearchEngine::searchStarted, this, &SearchWindow::onSearchStarted);
     connect(&m_engine, &SearchEngine::searchFinished, this, [this] { showSearchReady(); });
@@ -218,8 +225,8 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
 void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
 {
     lyricsWindow()->clearResults();
-    Text1->setText(artist);
-    Text2->setText(song);
+    m_controls.Text1->setText(artist);
+    m_controls.Text2->setText(song);
     showSearchBusy();
     collapseToCompact();
     if (m_engine.options().popupOnSearch)
@@ -230,7 +237,7 @@ void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
 void SearchWindow::onTick()
 {
     const bool started = m_watch.playerWatch();
-    lyricsWindow()->winamp1->setText(m_watch.state().winampSong);
+    lyricsWindow()->controls().winamp1->setText(m_watch.state().winampSong);
     if (!started)
         lyricsWindow()->showStatus(m_engine.state().statusText);
 }
@@ -243,12 +250,13 @@ SearchWindow::~SearchWindow()
 LyricsWindow *SearchWindow::lyricsWindow()
 {
     if (!m_lyricsWindow) {
-        m_lyricsWindow = new LyricsWindow(m_engine, m_prompts, Text1->font(), Image9->cursor());
+        m_lyricsWindow = new LyricsWindow(m_engine, m_prompts, m_controls.Text1->font(),
+                                          m_controls.Image9->cursor());
         connect(m_lyricsWindow, &LyricsWindow::playerSongRequested, this,
                 &SearchWindow::copyPlayerSong);
         connect(m_lyricsWindow, &LyricsWindow::storeSearchRequested, this,
                 &SearchWindow::searchCdsByArtist);
-        connect(m_lyricsWindow->autoget, &QCheckBox::stateChanged, this,
+        connect(m_lyricsWindow->controls().autoget, &QCheckBox::stateChanged, this,
                 &SearchWindow::onAutogetChange);
     }
     return m_lyricsWindow;
@@ -256,12 +264,13 @@ LyricsWindow *SearchWindow::lyricsWindow()
 
 void SearchWindow::setPollInterval(int ms)
 {
-    Timer1->setInterval(ms);
+    m_controls.Timer1->setInterval(ms);
 }
 
 bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == Text1 || watched == Text2)) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == m_controls.Text1 || watched == m_controls.Text2)) {
         auto *box = static_cast<QLineEdit *>(watched);
         // After a click the box places the cursor itself; select once that is done.
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
@@ -369,8 +378,8 @@ void SearchWindow::bringToFront()
 void SearchWindow::onImage8Click()
 {
     // The button's look is its state: it acts only while it shows the hand.
-    if (Image8->cursor().shape() == Qt::BitmapCursor)
-        m_engine.startSearch(Text1->text(), Text2->text());
+    if (m_controls.Image8->cursor().shape() == Qt::BitmapCursor)
+        m_engine.startSearch(m_controls.Text1->text(), m_controls.Text2->text());
 }
 
 void SearchWindow::setAutostart(const Autostart *autostart, const QString &program,
@@ -383,17 +392,17 @@ void SearchWindow::setAutostart(const Autostart *autostart, const QString &progr
 // The two on-top boxes form a pair: clearing one re-asserts the other.
 void SearchWindow::onSearchOnTopChange()
 {
-    const bool ticked = searchontop->checkState() == Qt::Checked;
+    const bool ticked = m_controls.searchontop->checkState() == Qt::Checked;
     setOnTop(this, ticked);
-    if (!ticked && lyricsontop->checkState() == Qt::Checked)
+    if (!ticked && m_controls.lyricsontop->checkState() == Qt::Checked)
         setOnTop(lyricsWindow(), true);
 }
 
 void SearchWindow::onLyricsOnTopChange()
 {
-    const bool ticked = lyricsontop->checkState() == Qt::Checked;
+    const bool ticked = m_controls.lyricsontop->checkState() == Qt::Checked;
     setOnTop(lyricsWindow(), ticked);
-    if (!ticked && searchontop->checkState() == Qt::Checked)
+    if (!ticked && m_controls.searchontop->checkState() == Qt::Checked)
         setOnTop(this, true);
 }
 
@@ -407,7 +416,7 @@ void SearchWindow::applyAutostart()
 {
     if (!m_autostart)
         return;
-    if (Check8->checkState() == Qt::Checked)
+    if (m_controls.Check8->checkState() == Qt::Checked)
         m_autostart->writeRegistryString(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle),
                                          Autostart::commandLine(m_autostartCommand));
     else
@@ -417,39 +426,39 @@ void SearchWindow::applyAutostart()
 void SearchWindow::onAutogett1Change()
 {
     if (!player().autogetSyncing)
-        lyricsWindow()->autoget->setCheckState(autogett1->checkState());
+        lyricsWindow()->controls().autoget->setCheckState(m_controls.autogett1->checkState());
 }
 
 // The lyrics window's box holds the option; the search window's box mirrors it.
 void SearchWindow::onAutogetChange()
 {
     PlayerState &state = player();
-    const Qt::CheckState value = lyricsWindow()->autoget->checkState();
+    const Qt::CheckState value = lyricsWindow()->controls().autoget->checkState();
     state.autogetSyncing = true;
-    autogett1->setCheckState(value);
+    m_controls.autogett1->setCheckState(value);
     const bool on = value == Qt::Checked;
     m_engine.setAutogetOn(on);
-    Text1->setEnabled(!on);
-    Text2->setEnabled(!on);
+    m_controls.Text1->setEnabled(!on);
+    m_controls.Text2->setEnabled(!on);
     state.autogetSyncing = false;
 }
 
 bool SearchWindow::isSourceEnabled(int index) const
 {
-    return sourceBoxes.at(index)->checkState() == Qt::Checked;
+    return m_controls.sourceBoxes.at(index)->checkState() == Qt::Checked;
 }
 
 void SearchWindow::showSearchReady()
 {
-    Image8->setPixmap(searchenabled->pixmap());
-    Image8->setCursor(
-        QCursor(Image10->pixmap(), artwork::kHandHotSpot.x(), artwork::kHandHotSpot.y()));
+    m_controls.Image8->setPixmap(m_controls.searchenabled->pixmap());
+    m_controls.Image8->setCursor(QCursor(m_controls.Image10->pixmap(), artwork::kHandHotSpot.x(),
+                                         artwork::kHandHotSpot.y()));
 }
 
 void SearchWindow::showSearchBusy()
 {
-    Image8->setPixmap(searchdisabled->pixmap());
-    Image8->setCursor(Qt::ArrowCursor);
+    m_controls.Image8->setPixmap(m_controls.searchdisabled->pixmap());
+    m_controls.Image8->setCursor(Qt::ArrowCursor);
 }
 
 void SearchWindow::collapseToCompact()
@@ -468,19 +477,19 @@ void SearchWindow::copyPlayerSong()
 {
     PlayerState &state = player();
     fetchname(state);
-    Text1->setText(state.winampArtist);
-    Text2->setText(state.winampTitle);
+    m_controls.Text1->setText(state.winampArtist);
+    m_controls.Text2->setText(state.winampTitle);
     show();
 }
 
 void SearchWindow::searchCdsByArtist()
 {
-    if (Text1->text().isEmpty()) {
+    if (m_controls.Text1->text().isEmpty()) {
         m_prompts.message(QStringLiteral("You need to enter an artist."), PromptIcon::Exclamation);
-        Text1->setFocus(Qt::OtherFocusReason);
+        m_controls.Text1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_shell.openAddress(storeSearchAddress(m_config.store, Text1->text()));
+    m_shell.openAddress(storeSearchAddress(m_config.store, m_controls.Text1->text()));
 }
 
 } // namespace melvane
