@@ -138,6 +138,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The constructor's steps, in the order the controls are created: that order is the tab
+    // order and, for overlapping pictures, the stacking.
+    void setUpWindow();
+    void buildTitleBar();
+    void buildEntryBoxes();
+    void buildSearchButton();
+    void buildButtonRow();
+    void buildSourceBoxes();
+    void buildOptions();
+    void buildCommands();
+    void buildTimer();
+    void connectEngine();
+
     void onImage8Click();
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
