@@ -108,6 +108,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The constructor's steps, in the order the controls are created: that order is the tab
+    // order and the stacking, the frame and title pictures lying below the body.
+    void setUpWindow();
+    void buildFrame();
+    void buildTitleBar();
+    void buildLyricsBox(const QFont &lyricsFont);
+    void buildResultList();
+    void buildInfoRows();
+    void buildPictureButtons(const QCursor &handCursor);
+
     // A row the engine listed: the first row's lyrics are shown at once, and the list is sorted
     // by relevancy when the option asks for it.
     void onRowAdded(const SearchResult &row);
