@@ -42,13 +42,14 @@ ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &
     , m_endProcess([] { QCoreApplication::exit(0); })
 {
     connect(&search, &SearchWindow::exitRequested, this, &ProgramShell::exitProgram);
-    connect(search.Command1, &QPushButton::clicked, this, &ProgramShell::promptForUpdate);
-    connect(search.Command3, &QPushButton::clicked, this, &ProgramShell::chooseFont);
-    connect(search.Command4, &QPushButton::clicked, this, &ProgramShell::applySkin);
-    connect(search.Image21, &ImageButton::clicked, this, [this] {
+    connect(search.controls().Command1, &QPushButton::clicked, this,
+            &ProgramShell::promptForUpdate);
+    connect(search.controls().Command3, &QPushButton::clicked, this, &ProgramShell::chooseFont);
+    connect(search.controls().Command4, &QPushButton::clicked, this, &ProgramShell::applySkin);
+    connect(search.controls().Image21, &ImageButton::clicked, this, [this] {
         mainMenu().popper->popup(m_search.mapToGlobal(QPoint(toPixels(1800), toPixels(1200))));
     });
-    connect(search.Image22, &ImageButton::clicked, this, [this] {
+    connect(search.controls().Image22, &ImageButton::clicked, this, [this] {
         mainMenu().topleftmenu->popup(m_search.mapToGlobal(QPoint(toPixels(60), toPixels(200))));
     });
 }
@@ -133,8 +134,8 @@ void ProgramShell::promptForUpdate()
 
 void ProgramShell::googleLyricsSearch()
 {
-    QLineEdit *artist = m_search.Text1;
-    QLineEdit *song = m_search.Text2;
+    QLineEdit *artist = m_search.controls().Text1;
+    QLineEdit *song = m_search.controls().Text2;
     if (artist->text().isEmpty()) {
         m_prompts.message(QStringLiteral("You must enter an artist."), PromptIcon::Exclamation);
         artist->setFocus(Qt::OtherFocusReason);
@@ -151,8 +152,8 @@ void ProgramShell::googleLyricsSearch()
 void ProgramShell::chooseFont()
 {
     // No song change may start a search while the dialog is open.
-    m_search.Timer1->stop();
-    QTextEdit *lyrics = m_search.lyricsWindow()->Text1;
+    m_search.controls().Timer1->stop();
+    QTextEdit *lyrics = m_search.lyricsWindow()->controls().Text1;
     // The name is the one stored, which the font may not have when the system lacks it; the
     // dialog hands it back unchanged when the user leaves the family alone.
     const QString storedName = m_search.CommonDialog1.name;
@@ -164,7 +165,7 @@ void ProgramShell::chooseFont()
         chosen->applyTo(font);
         lyrics->setFont(font);
     }
-    m_search.Timer1->start();
+    m_search.controls().Timer1->start();
 }
 
 void ProgramShell::applySkin()
@@ -178,7 +179,8 @@ void ProgramShell::applySkin()
 void ProgramShell::showAbout()
 {
     m_about = new AboutWindow(m_shell, m_config.homepage, m_config.email, m_config.notice,
-                              m_search.Image9->cursor(), m_search.Image7->cursor(), &m_search);
+                              m_search.controls().Image9->cursor(),
+                              m_search.controls().Image7->cursor(), &m_search);
     setOnTop(m_about, true);
     m_about->centreOnOwner();
     m_about->exec();
@@ -186,7 +188,7 @@ void ProgramShell::showAbout()
 
 void ProgramShell::showVersionHistory()
 {
-    m_history = new VersionHistoryWindow(m_search.Image9->cursor(), &m_search);
+    m_history = new VersionHistoryWindow(m_search.controls().Image9->cursor(), &m_search);
     setOnTop(m_history, true);
     m_history->centreOnOwner();
     m_history->exec();

@@ -56,7 +56,7 @@ bool ticked(const QCheckBox *box)
 // Puts the font dialog's values into the lyrics box's font.
 void copyDialogFont(SearchWindow &search, const std::function<void(QFont &)> &change)
 {
-    QTextEdit *lyrics = search.lyricsWindow()->Text1;
+    QTextEdit *lyrics = search.lyricsWindow()->controls().Text1;
     QFont font = lyrics->font();
     change(font);
     lyrics->setFont(font);
@@ -105,35 +105,35 @@ void applyOptions(SearchWindow &search, const SettingsRecord &record,
     // font, and LRCLIB's last.
     constexpr int kSourcesBeforeOptions = 4;
     for (int i = 0; i < kSourcesBeforeOptions; ++i)
-        applyBox(search.sourceBoxes[i], record.sources[i]);
-    applyBox(search.Check5, record.onlyHighRelevancy);
+        applyBox(search.controls().sourceBoxes[i], record.sources[i]);
+    applyBox(search.controls().Check5, record.onlyHighRelevancy);
     if (const auto on = record.sortByRelevancy) {
-        search.sortbyrelevancy->setChecked(*on);
+        search.controls().sortbyrelevancy->setChecked(*on);
         options.sortByRelevancy = *on;
     }
     if (const auto on = record.autoget) {
-        lyrics->autoget->setChecked(*on);
+        lyrics->controls().autoget->setChecked(*on);
         search.engine().setAutogetOn(*on);
     }
     if (const auto on = record.popupOnSearch) {
-        search.popup->setChecked(*on);
+        search.controls().popup->setChecked(*on);
         options.popupOnSearch = *on;
     }
     if (const auto on = record.onlyShowLyrics) {
-        search.onlyshow->setChecked(*on);
+        search.controls().onlyshow->setChecked(*on);
         options.onlyShowLyrics = *on;
         lyrics->relayout();
     }
     if (const auto on = record.lyricsOnTop) {
         setOnTop(lyrics, *on);
-        search.lyricsontop->setChecked(*on);
+        search.controls().lyricsontop->setChecked(*on);
     }
     if (const auto on = record.searchOnTop) {
         setOnTop(&search, *on);
-        search.searchontop->setChecked(*on);
+        search.controls().searchontop->setChecked(*on);
     }
     if (const auto on = record.skipSplash) {
-        search.Check6->setChecked(*on);
+        search.controls().Check6->setChecked(*on);
         if (*on && skipSplash)
             skipSplash();
     }
@@ -182,16 +182,16 @@ void loadSettings(SearchWindow &search, const QString &path,
     applyPlaces(search, record);
     applyOptions(search, record, skipSplash);
     applyFont(search, record);
-    applyBox(search.sourceBoxes[4], record.sources[4]);
+    applyBox(search.controls().sourceBoxes[4], record.sources[4]);
     if (record.autostart) {
-        search.Check8->setChecked(*record.autostart);
+        search.controls().Check8->setChecked(*record.autostart);
         search.applyAutostart();
     }
-    applyBox(search.sourceBoxes[kLrclibSource], record.sources[kLrclibSource]);
+    applyBox(search.controls().sourceBoxes[kLrclibSource], record.sources[kLrclibSource]);
     // Showing a window again may drop its place on top; the boxes say where it belongs.
-    if (ticked(search.searchontop))
+    if (ticked(search.controls().searchontop))
         setOnTop(&search, true);
-    if (ticked(search.lyricsontop))
+    if (ticked(search.controls().lyricsontop))
         setOnTop(search.lyricsWindow(), true);
 }
 
@@ -207,22 +207,22 @@ bool saveSettings(SearchWindow &search, const QString &path)
     record.lyricsTop = toTwips(lyrics->y());
     record.lyricsLeft = toTwips(lyrics->x());
     for (int i = 0; i < kSourceCount; ++i)
-        record.sources[i] = boxState(search.sourceBoxes[i]);
-    record.onlyHighRelevancy = boxState(search.Check5);
-    record.sortByRelevancy = ticked(search.sortbyrelevancy);
-    record.autoget = ticked(lyrics->autoget);
-    record.popupOnSearch = ticked(search.popup);
-    record.onlyShowLyrics = ticked(search.onlyshow);
-    record.lyricsOnTop = ticked(search.lyricsontop);
-    record.searchOnTop = ticked(search.searchontop);
-    record.skipSplash = ticked(search.Check6);
+        record.sources[i] = boxState(search.controls().sourceBoxes[i]);
+    record.onlyHighRelevancy = boxState(search.controls().Check5);
+    record.sortByRelevancy = ticked(search.controls().sortbyrelevancy);
+    record.autoget = ticked(lyrics->controls().autoget);
+    record.popupOnSearch = ticked(search.controls().popup);
+    record.onlyShowLyrics = ticked(search.controls().onlyshow);
+    record.lyricsOnTop = ticked(search.controls().lyricsontop);
+    record.searchOnTop = ticked(search.controls().searchontop);
+    record.skipSplash = ticked(search.controls().Check6);
     record.fontName = dialog.name;
     record.fontBold = dialog.bold;
     record.fontItalic = dialog.italic;
     record.fontSize = dialog.size;
     record.fontStrikethrough = dialog.strikethrough;
     record.fontUnderline = dialog.underline;
-    record.autostart = ticked(search.Check8);
+    record.autostart = ticked(search.controls().Check8);
     return writeFileAtomically(path, settingsfile::encode(record.encode())).written;
 }
 

@@ -85,7 +85,7 @@ void Startup::showSearchWindow()
     keepOnScreen(*m_search.lyricsWindow());
     keepOnScreen(m_search);
     m_search.show();
-    m_search.Timer1->start();
+    m_search.controls().Timer1->start();
 }
 
 } // namespace melvane

@@ -77,6 +77,17 @@ void place(QWidget *widget, const QRect &twips)
     placeOnWindow(widget, twips.translated(kLyricsFrameTwips, kLyricsFrameTwips));
 }
 
+// The sizing frame is the window's own: its pictures let the mouse through.
+QLabel *framePicture(const char *name, const char *picture, QWidget *window)
+{
+    auto *label = new QLabel(window);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setScaledContents(true);
+    label->setPixmap(artwork::picture(QString::fromLatin1(picture), QSize(16, 16)));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 } // namespace
 
 LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const QFont &lyricsFont,
@@ -86,6 +97,19 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     , m_prompts(prompts)
 {
     connect(&m_engine, &SearchEngine::rowAdded, this, &LyricsWindow::onRowAdded);
+    setUpWindow();
+    // Frame and title pictures first, so that the body lies above them.
+    buildFrame();
+    buildTitleBar();
+    buildLyricsBox(lyricsFont);
+    buildResultList();
+    buildInfoRows();
+    buildPictureButtons(handCursor);
+    applyLayout();
+}
+
+void LyricsWindow::setUpWindow()
+{
     setObjectName(QStringLiteral("LyricsWindow"));
     setWindowTitle(QStringLiteral("Melvane lyrics"));
     setWindowIcon(artwork::programIcon());
@@ -98,83 +122,108 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     setMouseTracking(true);
     setMinimumSize(toPixels(kLyricsMinWidth), toPixels(kLyricsMinHeight));
     resize(toPixels(kDesignWidthTwips), toPixels(kDesignHeightTwips));
+}
 
-    // Frame and title pictures first, so that the body lies above them.
-    auto passive = [this](const char *name, const char *picture) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setScaledContents(true);
-        label->setPixmap(artwork::picture(QString::fromLatin1(picture), QSize(16, 16)));
-        // The sizing frame is the window's own: its pictures let the mouse through.
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return label;
-    };
-    Image14 = passive("Image14", "background");
-    Image7 = passive("Image7", "frame");
-    Image11 = passive("Image11", "frame");
-    Image13 = passive("Image13", "frame");
-    Image8 = passive("Image8", "frame");
-    Image10 = passive("Image10", "frame");
-    Image6 = passive("Image6", "band");
-    Image12 = passive("Image12", "frame");
-    Image4 = new ImageButton(QStringLiteral("Image4"), this);
-    Image4->setPixmap(artwork::titleBar(QSize(64, toPixels(kLyricsTitleTwips)), false));
-    Image1 = new ImageButton(QStringLiteral("Image1"), this);
-    Image1->setPixmap(artwork::titleBar(QSize(toPixels(2400), toPixels(kLyricsTitleTwips)), true));
-    Image5 = passive("Image5", "title");
-    Image9 = passive("Image9", "frame");
-    Image15 = new ImageButton(QStringLiteral("Image15"), this);
-    Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
-    Image15->setToolTip(QStringLiteral("Hide"));
-    Image2 = new ImageButton(QStringLiteral("Image2"), this);
-    Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
-    Image2->setToolTip(QStringLiteral("Maximise"));
-    for (ImageButton *title : {Image1, Image4}) {
+// The background and the sizing frame's edges and corners, all but the upper right corner, which
+// lies over the title bar.
+void LyricsWindow::buildFrame()
+{
+    Controls &c = m_controls;
+    c.Image14 = framePicture("Image14", "background", this);
+    c.Image7 = framePicture("Image7", "frame", this);
+    c.Image11 = framePicture("Image11", "frame", this);
+    c.Image13 = framePicture("Image13", "frame", this);
+    c.Image8 = framePicture("Image8", "frame", this);
+    c.Image10 = framePicture("Image10", "frame", this);
+    c.Image6 = framePicture("Image6", "band", this);
+    c.Image12 = framePicture("Image12", "frame", this);
+}
+
+// Drag by the strip or the title picture, double-click them to maximise or restore.
+void LyricsWindow::buildTitleBar()
+{
+    Controls &c = m_controls;
+    c.Image4 = new ImageButton(QStringLiteral("Image4"), this);
+    c.Image4->setPixmap(artwork::titleBar(QSize(64, toPixels(kLyricsTitleTwips)), false));
+    c.Image1 = new ImageButton(QStringLiteral("Image1"), this);
+    c.Image1->setPixmap(
+        artwork::titleBar(QSize(toPixels(2400), toPixels(kLyricsTitleTwips)), true));
+    c.Image5 = framePicture("Image5", "title", this);
+    c.Image9 = framePicture("Image9", "frame", this); // the frame's corner, over the strip
+    c.Image15 = new ImageButton(QStringLiteral("Image15"), this);
+    c.Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
+    c.Image15->setToolTip(QStringLiteral("Hide"));
+    c.Image2 = new ImageButton(QStringLiteral("Image2"), this);
+    c.Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
+    c.Image2->setToolTip(QStringLiteral("Maximise"));
+    for (ImageButton *title : {c.Image1, c.Image4}) {
         title->setDragsWindow(true);
         connect(title, &ImageButton::doubleClicked, this, &LyricsWindow::toggleMaximised);
     }
-    connect(Image2, &ImageButton::clicked, this, [this] { showMaximized(); });
-    connect(Image15, &ImageButton::clicked, this, &QWidget::hide);
+    connect(c.Image2, &ImageButton::clicked, this, [this] { showMaximized(); });
+    connect(c.Image15, &ImageButton::clicked, this, &QWidget::hide);
+}
 
-    Text1 = new QTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAcceptRichText(false);
-    QPalette white = Text1->palette();
+void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
+{
+    auto *box = new QTextEdit(this);
+    m_controls.Text1 = box;
+    box->setObjectName(QStringLiteral("Text1"));
+    box->setAcceptRichText(false);
+    QPalette white = box->palette();
     white.setColor(QPalette::Base, Qt::white);
-    Text1->setPalette(white);
+    box->setPalette(white);
     // Only the six values the font dialog knows are copied.
     QFont font;
     FontChoice::of(lyricsFont).applyTo(font);
-    Text1->setFont(font);
+    box->setFont(font);
+}
 
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setColumnCount(static_cast<int>(kColumns.size()));
+// One row for each answer; a click on a row shows its lyrics, a click on a caption sorts.
+void LyricsWindow::buildResultList()
+{
+    auto *list = new QTreeWidget(this);
+    m_controls.ListView1 = list;
+    list->setObjectName(QStringLiteral("ListView1"));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setColumnCount(static_cast<int>(kColumns.size()));
     QStringList captions;
     for (const Column &column : kColumns)
         captions << QString::fromLatin1(column.caption);
-    ListView1->setHeaderLabels(captions);
+    list->setHeaderLabels(captions);
     for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
-        ListView1->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
-    ListView1->header()->setSectionsClickable(true);
-    ListView1->header()->setSortIndicatorShown(false);
-    ListView1->header()->setStretchLastSection(false);
+        list->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
+    list->header()->setSectionsClickable(true);
+    list->header()->setSortIndicatorShown(false);
+    list->header()->setStretchLastSection(false);
+    connect(list, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { onRowClick(item); });
+    connect(list->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
+}
 
-    Label1 = new QLabel(QStringLiteral("Progress"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    progress1 = new QLabel(QStringLiteral("Idle"), this);
-    progress1->setObjectName(QStringLiteral("progress1"));
-    Label13 = new QLabel(QStringLiteral("Winamp"), this);
-    Label13->setObjectName(QStringLiteral("Label13"));
-    winamp1 = new QLabel(QStringLiteral("--"), this);
-    winamp1->setObjectName(QStringLiteral("winamp1"));
-    Label2 = new QLabel(QStringLiteral("More info"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    autoget = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
-    autoget->setObjectName(QStringLiteral("autoget"));
+// The rows below the list: the search's progress, the player's song and the autoget box.
+void LyricsWindow::buildInfoRows()
+{
+    Controls &c = m_controls;
+    c.Label1 = new QLabel(QStringLiteral("Progress"), this);
+    c.Label1->setObjectName(QStringLiteral("Label1"));
+    c.progress1 = new QLabel(QStringLiteral("Idle"), this);
+    c.progress1->setObjectName(QStringLiteral("progress1"));
+    c.Label13 = new QLabel(QStringLiteral("Winamp"), this);
+    c.Label13->setObjectName(QStringLiteral("Label13"));
+    c.winamp1 = new QLabel(QStringLiteral("--"), this);
+    c.winamp1->setObjectName(QStringLiteral("winamp1"));
+    c.Label2 = new QLabel(QStringLiteral("More info"), this);
+    c.Label2->setObjectName(QStringLiteral("Label2"));
+    c.autoget = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
+    c.autoget->setObjectName(QStringLiteral("autoget"));
+}
 
+// Save, print, the player's song and the music store, in those rows.
+void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
+{
+    Controls &c = m_controls;
     auto makeButton = [this](const char *name, const char *picture, int widthTwips,
                              const QString &tip) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
@@ -183,24 +232,19 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
         button->setToolTip(tip);
         return button;
     };
-    Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics"));
-    Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics"));
-    Image18 = makeButton("Image18", "copysong", 1605,
-                         QStringLiteral("Put the player's song into the search window"));
-    Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
-    Image3->setCursor(artwork::handCursor());
-    for (ImageButton *button : {Image16, Image17, Image18})
+    c.Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics"));
+    c.Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics"));
+    c.Image18 = makeButton("Image18", "copysong", 1605,
+                           QStringLiteral("Put the player's song into the search window"));
+    c.Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
+    c.Image3->setCursor(artwork::handCursor());
+    for (ImageButton *button : {c.Image16, c.Image17, c.Image18})
         button->setCursor(handCursor);
 
-    connect(ListView1, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { onRowClick(item); });
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
-    connect(Image16, &ImageButton::clicked, this, &LyricsWindow::saveLyrics);
-    connect(Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
-    connect(Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
-    connect(Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
-
-    applyLayout();
+    connect(c.Image16, &ImageButton::clicked, this, &LyricsWindow::saveLyrics);
+    connect(c.Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
+    connect(c.Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
+    connect(c.Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
 }
 
 // Closed by the window manager, the window is hidden as its close picture hides it, with all it
@@ -273,39 +317,40 @@ void LyricsWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void LyricsWindow::applyLayout()
 {
+    const Controls &c = m_controls;
     const LyricsLayout layout =
         layoutLyricsWindow(outerSizeTwips(), m_engine.options().onlyShowLyrics);
     const std::array<std::pair<QWidget *, QRect>, 14> frame = {{
-        {Image14, layout.Image14},
-        {Image4, layout.Image4},
-        {Image1, layout.Image1},
-        {Image15, layout.Image15},
-        {Image2, layout.Image2},
-        {Image5, layout.Image5},
-        {Image6, layout.Image6},
-        {Image12, layout.Image12},
-        {Image9, layout.Image9},
-        {Image7, layout.Image7},
-        {Image11, layout.Image11},
-        {Image8, layout.Image8},
-        {Image10, layout.Image10},
-        {Image13, layout.Image13},
+        {c.Image14, layout.Image14},
+        {c.Image4, layout.Image4},
+        {c.Image1, layout.Image1},
+        {c.Image15, layout.Image15},
+        {c.Image2, layout.Image2},
+        {c.Image5, layout.Image5},
+        {c.Image6, layout.Image6},
+        {c.Image12, layout.Image12},
+        {c.Image9, layout.Image9},
+        {c.Image7, layout.Image7},
+        {c.Image11, layout.Image11},
+        {c.Image8, layout.Image8},
+        {c.Image10, layout.Image10},
+        {c.Image13, layout.Image13},
     }};
     for (const auto &[widget, rect] : frame)
         placeOnWindow(widget, rect);
-    place(Text1, layout.Text1);
+    place(c.Text1, layout.Text1);
     const std::array<std::pair<QWidget *, QRect>, 11> body = {{
-        {ListView1, layout.ListView1},
-        {Label1, layout.Label1},
-        {progress1, layout.progress1},
-        {Image16, layout.Image16},
-        {Image17, layout.Image17},
-        {Image18, layout.Image18},
-        {Label13, layout.Label13},
-        {winamp1, layout.winamp1},
-        {Label2, layout.Label2},
-        {Image3, layout.Image3},
-        {autoget, layout.autoget},
+        {c.ListView1, layout.ListView1},
+        {c.Label1, layout.Label1},
+        {c.progress1, layout.progress1},
+        {c.Image16, layout.Image16},
+        {c.Image17, layout.Image17},
+        {c.Image18, layout.Image18},
+        {c.Label13, layout.Label13},
+        {c.winamp1, layout.winamp1},
+        {c.Label2, layout.Label2},
+        {c.Image3, layout.Image3},
+        {c.autoget, layout.autoget},
     }};
     for (const auto &[widget, rect] : body) {
         widget->setVisible(layout.fullView);
@@ -316,18 +361,18 @@ void LyricsWindow::applyLayout()
 
 void LyricsWindow::clearResults()
 {
-    ListView1->clear();
-    Text1->clear();
+    m_controls.ListView1->clear();
+    m_controls.Text1->clear();
 }
 
 void LyricsWindow::showStatus(const QString &statusText)
 {
-    progress1->setText(statusText);
+    m_controls.progress1->setText(statusText);
 }
 
 void LyricsWindow::appendResultRow(const SearchResult &row)
 {
-    new ResultItem(ListView1, {row.engine, row.relevancy, row.artist, row.song, row.id});
+    new ResultItem(m_controls.ListView1, {row.engine, row.relevancy, row.artist, row.song, row.id});
     if (m_sorting)
         sortNow();
 }
@@ -343,7 +388,7 @@ void LyricsWindow::onRowAdded(const SearchResult &row)
 
 int LyricsWindow::resultRowCount() const
 {
-    return ListView1->topLevelItemCount();
+    return m_controls.ListView1->topLevelItemCount();
 }
 
 void LyricsWindow::showLyrics(const QString &lyrics)
@@ -352,12 +397,12 @@ void LyricsWindow::showLyrics(const QString &lyrics)
     QString text = lyrics;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Text1->setPlainText(text);
+    m_controls.Text1->setPlainText(text);
 }
 
 QString LyricsWindow::lyricsText() const
 {
-    return Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return m_controls.Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 void LyricsWindow::sortByRelevancy()
@@ -370,12 +415,12 @@ void LyricsWindow::sortByRelevancy()
 
 void LyricsWindow::sortNow()
 {
-    ListView1->sortItems(m_sortColumn, m_sortOrder);
+    m_controls.ListView1->sortItems(m_sortColumn, m_sortOrder);
 }
 
 void LyricsWindow::onRowClick(QTreeWidgetItem *item)
 {
-    if (!item || ListView1->topLevelItemCount() == 0)
+    if (!item || m_controls.ListView1->topLevelItemCount() == 0)
         return;
     showLyrics(m_engine.lyricsOfRow({item->text(0), {}, {}, {}, item->text(4)}));
 }
@@ -405,8 +450,9 @@ void LyricsWindow::saveLyrics()
 
 void LyricsWindow::printLyrics()
 {
+    const QTextEdit *box = m_controls.Text1;
     QPrinter printer;
-    const bool selection = Text1->textCursor().hasSelection();
+    const bool selection = box->textCursor().hasSelection();
     printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
     if (!m_prompts.choosePrinter(printer, selection))
         return;
@@ -414,9 +460,9 @@ void LyricsWindow::printLyrics()
 
     // A document laid out on the printer's pages prints without added page numbers.
     QTextDocument document;
-    document.setDefaultFont(Text1->font());
-    QTextCursor(&document).insertFragment(selection ? Text1->textCursor().selection()
-                                                    : QTextDocumentFragment(Text1->document()));
+    document.setDefaultFont(box->font());
+    QTextCursor(&document).insertFragment(selection ? box->textCursor().selection()
+                                                    : QTextDocumentFragment(box->document()));
     document.documentLayout()->setPaintDevice(&printer);
     document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
     document.print(&printer);

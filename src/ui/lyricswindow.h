@@ -60,34 +60,39 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     int sortColumn() const { return m_sortColumn; }
 
-    QTextEdit *Text1 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
-    QCheckBox *autoget = nullptr;
-    QLabel *Label13 = nullptr;
-    QLabel *winamp1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *progress1 = nullptr;
-    QLabel *Label2 = nullptr;
-    ImageButton *Image3 = nullptr;
-    ImageButton *Image18 = nullptr;
-    ImageButton *Image17 = nullptr;
-    ImageButton *Image16 = nullptr;
+    // The window's controls under their design names. The window owns them; callers drive them
+    // through these pointers but cannot re-seat them.
+    struct Controls {
+        QTextEdit *Text1 = nullptr;
+        QTreeWidget *ListView1 = nullptr;
+        QCheckBox *autoget = nullptr;
+        QLabel *Label13 = nullptr;
+        QLabel *winamp1 = nullptr;
+        QLabel *Label1 = nullptr;
+        QLabel *progress1 = nullptr;
+        QLabel *Label2 = nullptr;
+        ImageButton *Image3 = nullptr;
+        ImageButton *Image18 = nullptr;
+        ImageButton *Image17 = nullptr;
+        ImageButton *Image16 = nullptr;
 
-    // The frame and title bar.
-    QLabel *Image14 = nullptr;
-    ImageButton *Image4 = nullptr;
-    ImageButton *Image1 = nullptr;
-    ImageButton *Image15 = nullptr;
-    ImageButton *Image2 = nullptr;
-    QLabel *Image5 = nullptr;
-    QLabel *Image6 = nullptr;
-    QLabel *Image12 = nullptr;
-    QLabel *Image9 = nullptr;
-    QLabel *Image7 = nullptr;
-    QLabel *Image11 = nullptr;
-    QLabel *Image8 = nullptr;
-    QLabel *Image10 = nullptr;
-    QLabel *Image13 = nullptr;
+        // The frame and title bar.
+        QLabel *Image14 = nullptr;
+        ImageButton *Image4 = nullptr;
+        ImageButton *Image1 = nullptr;
+        ImageButton *Image15 = nullptr;
+        ImageButton *Image2 = nullptr;
+        QLabel *Image5 = nullptr;
+        QLabel *Image6 = nullptr;
+        QLabel *Image12 = nullptr;
+        QLabel *Image9 = nullptr;
+        QLabel *Image7 = nullptr;
+        QLabel *Image11 = nullptr;
+        QLabel *Image8 = nullptr;
+        QLabel *Image10 = nullptr;
+        QLabel *Image13 = nullptr;
+    };
+    const Controls &controls() const { return m_controls; }
 
 Q_SIGNALS:
     // Image18: copy the player's song into the search window.
@@ -103,6 +108,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The constructor's steps, in the order the controls are created: that order is the tab
+    // order and the stacking, the frame and title pictures lying below the body.
+    void setUpWindow();
+    void buildFrame();
+    void buildTitleBar();
+    void buildLyricsBox(const QFont &lyricsFont);
+    void buildResultList();
+    void buildInfoRows();
+    void buildPictureButtons(const QCursor &handCursor);
+
     // A row the engine listed: the first row's lyrics are shown at once, and the list is sorted
     // by relevancy when the option asks for it.
     void onRowAdded(const SearchResult &row);
@@ -111,6 +126,7 @@ private:
 
     SearchEngine &m_engine;
     WindowPrompts &m_prompts;
+    Controls m_controls;
     int m_sortColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorting = false; // rows are kept sorted as they arrive

@@ -26,6 +26,8 @@ namespace melvane {
 
 namespace {
 
+constexpr int kBoxRowTwips = 255;
+
 QLabel *hiddenPicture(const QString &name, const QPixmap &pixmap, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -45,6 +47,20 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     , m_shell(shell)
     , m_config(std::move(config))
 {
+    setUpWindow();
+    buildTitleBar();
+    buildEntryBoxes();
+    buildSearchButton();
+    buildButtonRow();
+    buildSourceBoxes();
+    buildOptions();
+    buildCommands();
+    buildTimer();
+    connectEngine();
+}
+
+void SearchWindow::setUpWindow()
+{
     setObjectName(QStringLiteral("SearchWindow"));
     setWindowTitle(QStringLiteral("Melvane"));
     setWindowIcon(artwork::programIcon());
@@ -54,12 +70,16 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     setAutoFillBackground(true);
     setFixedWidth(toPixels(kWidthTwips));
     resize(toPixels(kWidthTwips), toPixels(kCompactHeightTwips));
+}
 
-    // The title bar: drag by its picture, and its three buttons at the right.
-    Image1 = new ImageButton(QStringLiteral("Image1"), this);
-    Image1->setGeometry(twipsRect(0, 0, kWidthTwips, kTitleTwips));
-    Image1->setPixmap(artwork::titleBar(Image1->size(), true));
-    Image1->setDragsWindow(true);
+// Drag by its picture; its three buttons at the right, the program's menu at the left.
+void SearchWindow::buildTitleBar()
+{
+    Controls &c = m_controls;
+    c.Image1 = new ImageButton(QStringLiteral("Image1"), this);
+    c.Image1->setGeometry(twipsRect(0, 0, kWidthTwips, kTitleTwips));
+    c.Image1->setPixmap(artwork::titleBar(c.Image1->size(), true));
+    c.Image1->setDragsWindow(true);
     auto titleButton = [this](const char *name, const char *picture, int left, const char *tip) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
         button->setGeometry(twipsRect(left, 38, 240, 225));
@@ -67,40 +87,62 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         button->setToolTip(QString::fromLatin1(tip));
         return button;
     };
-    Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
-    Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
-    Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
-    Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
-    connect(Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
-    connect(Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
-    connect(Image4, &ImageButton::clicked, this, &SearchWindow::exitRequested);
+    c.Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
+    c.Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
+    c.Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
+    c.Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
+    connect(c.Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
+    connect(c.Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
+    connect(c.Image4, &ImageButton::clicked, this, &SearchWindow::exitRequested);
+}
 
+// The artist and song boxes: Return in either acts as the search picture; focus selects all.
+void SearchWindow::buildEntryBoxes()
+{
+    Controls &c = m_controls;
     auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
     artistLabel->setGeometry(twipsRect(120, 360, 1800, 240));
     auto *songLabel = new QLabel(QStringLiteral("Song"), this);
     songLabel->setGeometry(twipsRect(2010, 360, 1800, 240));
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(120, 600, 1800, 330));
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
+    c.Text1 = new QLineEdit(this);
+    c.Text1->setObjectName(QStringLiteral("Text1"));
+    c.Text1->setGeometry(twipsRect(120, 600, 1800, 330));
+    c.Text2 = new QLineEdit(this);
+    c.Text2->setObjectName(QStringLiteral("Text2"));
+    c.Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
 
+    for (QLineEdit *box : {c.Text1, c.Text2}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
+    }
+    CommonDialog1 = FontChoice::of(c.Text1->font());
+}
+
+// The search picture, with its two looks and the hand cursor kept in hidden pictures.
+void SearchWindow::buildSearchButton()
+{
+    Controls &c = m_controls;
     const QSize buttonSize(toPixels(960), toPixels(330));
-    searchenabled =
+    c.searchenabled =
         hiddenPicture(QStringLiteral("searchenabled"),
                       artwork::picture(QStringLiteral("search_ready"), buttonSize), this);
-    searchdisabled =
+    c.searchdisabled =
         hiddenPicture(QStringLiteral("searchdisabled"),
                       artwork::picture(QStringLiteral("search_busy"), buttonSize), this);
-    Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
+    c.Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
 
-    Image8 = new ImageButton(QStringLiteral("Image8"), this);
-    Image8->setGeometry(twipsRect(3900, 600, 960, 330));
-    Image8->setToolTip(QStringLiteral("Search"));
+    c.Image8 = new ImageButton(QStringLiteral("Image8"), this);
+    c.Image8->setGeometry(twipsRect(3900, 600, 960, 330));
+    c.Image8->setToolTip(QStringLiteral("Search"));
+    connect(c.Image8, &ImageButton::clicked, this, &SearchWindow::onImage8Click);
+    showSearchReady();
+}
 
-    // The bottom row of the compact window: settings panel, lyrics window, stop.
+// The bottom row of the compact window: settings panel, lyrics window, web menu, stop.
+void SearchWindow::buildButtonRow()
+{
+    Controls &c = m_controls;
     auto rowButton = [this](const char *name, const char *picture, int left, int width,
                             const char *tip) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
@@ -110,15 +152,19 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         button->setToolTip(QString::fromLatin1(tip));
         return button;
     };
-    Image7 = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
-    Image11 = rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
-    Image21 = rowButton("Image21", "web", 2460, 1080, "Search the web");
-    Image21->unsetCursor();
-    Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
-    connect(Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
-    connect(Image11, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
+    c.Image7 = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
+    c.Image11 = rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
+    c.Image21 = rowButton("Image21", "web", 2460, 1080, "Search the web");
+    c.Image21->unsetCursor();
+    c.Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
+    connect(c.Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
+    connect(c.Image11, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
+    connect(c.Image9, &ImageButton::clicked, this, [this] { m_engine.stopSearch(); });
+}
 
-    constexpr int kRow = 255;
+// What the search reads of the boxes starts as they show it; each box keeps it from then on.
+void SearchWindow::buildSourceBoxes()
+{
     auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
     sourcesLabel->setGeometry(twipsRect(120, 1530, 3000, 240));
     for (int i = 0; i < kSourceCount; ++i) {
@@ -126,13 +172,18 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         auto *box = new QCheckBox(row.label, this);
         box->setObjectName(row.enableBox);
         box->setChecked(true);
-        box->setGeometry(twipsRect(240, 1770 + i * kRow, 4500, kRow));
-        sourceBoxes[i] = box;
+        box->setGeometry(twipsRect(240, 1770 + i * kBoxRowTwips, 4500, kBoxRowTwips));
+        m_controls.sourceBoxes[i] = box;
         connect(box, &QCheckBox::stateChanged, this, [this, i, box] {
             m_engine.options().sourceEnabled[i] = box->checkState() == Qt::Checked;
         });
+        m_engine.options().sourceEnabled[i] = box->isChecked();
     }
+}
 
+void SearchWindow::buildOptions()
+{
+    Controls &c = m_controls;
     auto *optionsLabel = new QLabel(QStringLiteral("Options"), this);
     optionsLabel->setGeometry(twipsRect(120, 3150, 3000, 240));
     int top = 3390;
@@ -140,76 +191,79 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
         auto *box = new QCheckBox(QString::fromLatin1(caption), this);
         box->setObjectName(QString::fromLatin1(name));
         box->setChecked(ticked);
-        box->setGeometry(twipsRect(240, top, 4500, kRow));
-        top += kRow;
+        box->setGeometry(twipsRect(240, top, 4500, kBoxRowTwips));
+        top += kBoxRowTwips;
         return box;
     };
-    Check5 = option("Check5", "Only show high relevancy matches", false);
-    sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
-    popup = option("popup", "Popup the lyrics window when searching", true);
-    onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
-    autogett1 = option("autogett1", "Autoget lyrics for winamp songs", false);
-    lyricsontop = option("lyricsontop", "Lyrics window on top", false);
-    searchontop = option("searchontop", "Search window on top", false);
-    Check6 = option("Check6", "Skip splash screen on startup", false);
-    Check8 = option("Check8", "Autostart with windows", false);
+    c.Check5 = option("Check5", "Only show high relevancy matches", false);
+    c.sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
+    c.popup = option("popup", "Popup the lyrics window when searching", true);
+    c.onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
+    c.autogett1 = option("autogett1", "Autoget lyrics for winamp songs", false);
+    c.lyricsontop = option("lyricsontop", "Lyrics window on top", false);
+    c.searchontop = option("searchontop", "Search window on top", false);
+    c.Check6 = option("Check6", "Skip splash screen on startup", false);
+    c.Check8 = option("Check8", "Autostart with windows", false);
 
-    connect(Check5, &QCheckBox::stateChanged, this,
-            [this] { m_engine.options().onlyHighRelevancy = Check5->checkState() == Qt::Checked; });
-    connect(autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
-    connect(sortbyrelevancy, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().sortByRelevancy = sortbyrelevancy->checkState() == Qt::Checked;
+    // Check5's flag, too, starts as the box shows it.
+    m_engine.options().onlyHighRelevancy = c.Check5->isChecked();
+    connect(c.Check5, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().onlyHighRelevancy = m_controls.Check5->checkState() == Qt::Checked;
     });
-    connect(popup, &QCheckBox::stateChanged, this,
-            [this] { m_engine.options().popupOnSearch = popup->checkState() == Qt::Checked; });
-    connect(onlyshow, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().onlyShowLyrics = onlyshow->checkState() == Qt::Checked;
+    connect(c.autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
+    connect(c.sortbyrelevancy, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().sortByRelevancy =
+            m_controls.sortbyrelevancy->checkState() == Qt::Checked;
+    });
+    connect(c.popup, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().popupOnSearch = m_controls.popup->checkState() == Qt::Checked;
+    });
+    connect(c.onlyshow, &QCheckBox::stateChanged, this, [this] {
+        m_engine.options().onlyShowLyrics = m_controls.onlyshow->checkState() == Qt::Checked;
         lyricsWindow()->relayout();
     });
-    // What the search reads of the boxes starts as they show it; each box keeps it from then on.
-    OptionFlags &options = m_engine.options();
-    options.onlyHighRelevancy = Check5->isChecked();
-    for (int i = 0; i < kSourceCount; ++i)
-        options.sourceEnabled[i] = sourceBoxes[i]->isChecked();
-    connect(searchontop, &QCheckBox::stateChanged, this, &SearchWindow::onSearchOnTopChange);
-    connect(lyricsontop, &QCheckBox::stateChanged, this, &SearchWindow::onLyricsOnTopChange);
-    connect(Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
+    connect(c.searchontop, &QCheckBox::stateChanged, this, &SearchWindow::onSearchOnTopChange);
+    connect(c.lyricsontop, &QCheckBox::stateChanged, this, &SearchWindow::onLyricsOnTopChange);
+    connect(c.Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
+}
 
+// The buttons at the foot of the settings panel; the program shell answers all but Clear cache.
+void SearchWindow::buildCommands()
+{
+    Controls &c = m_controls;
     auto command = [this](const char *name, const char *caption, int left, int width) {
         auto *button = new QPushButton(QString::fromLatin1(caption), this);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(twipsRect(left, 5880, width, 375));
         return button;
     };
-    Command2 = command("Command2", "Clear cache", 120, 1335);
-    Command1 = command("Command1", "Update..", 1515, 1080);
-    Command3 = command("Command3", "Font", 2655, 900);
-    Command4 = command("Command4", "apply skin", 3615, 1200);
-    connect(Command2, &QPushButton::clicked, this,
+    c.Command2 = command("Command2", "Clear cache", 120, 1335);
+    c.Command1 = command("Command1", "Update..", 1515, 1080);
+    c.Command3 = command("Command3", "Font", 2655, 900);
+    c.Command4 = command("Command4", "apply skin", 3615, 1200);
+    connect(c.Command2, &QPushButton::clicked, this,
             [this] { clearLyricsCache(m_engine.folder().path(), m_prompts); });
+}
 
-    Text1->installEventFilter(this);
-    Text2->installEventFilter(this);
-    connect(Text1, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
-    connect(Text2, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
-    connect(Image8, &ImageButton::clicked, this, &SearchWindow::onImage8Click);
-    connect(Image9, &ImageButton::clicked, this, [this] { m_engine.stopSearch(); });
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kPollIntervalMs);
+// Follows the player and shows the search's status.
+void SearchWindow::buildTimer()
+{
+    m_controls.Timer1 = new QTimer(this);
+    m_controls.Timer1->setInterval(kPollIntervalMs);
     // A coarse timer may drift by a twentieth of its interval; the tick should keep its pace.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
+    m_controls.Timer1->setTimerType(Qt::PreciseTimer);
+    connect(m_controls.Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
+}
 
-    CommonDialog1 = FontChoice::of(Text1->font());
-    showSearchReady();
-
+void SearchWindow::connectEngine()
+{
     m_watch.setBoxFiller([this](const QString &artist, const QString &title) {
-        Text1->setText(artist);
-        Text2->setText(title);
+        m_controls.Text1->setText(artist);
+        m_controls.Text2->setText(title);
     });
     connect(&m_engine, &SearchEngine::searchRefused, this, [this](NameField field) {
-        (field == NameField::Artist ? Text1 : Text2)->setFocus(Qt::OtherFocusReason);
+        QLineEdit *box = field == NameField::Artist ? m_controls.Text1 : m_controls.Text2;
+        box->setFocus(Qt::OtherFocusReason);
     });
     connect(&m_engine, &SearchEngine::searchStarted, this, &SearchWindow::onSearchStarted);
     connect(&m_engine, &SearchEngine::searchFinished, this, [this] { showSearchReady(); });
@@ -218,8 +272,8 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
 void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
 {
     lyricsWindow()->clearResults();
-    Text1->setText(artist);
-    Text2->setText(song);
+    m_controls.Text1->setText(artist);
+    m_controls.Text2->setText(song);
     showSearchBusy();
     collapseToCompact();
     if (m_engine.options().popupOnSearch)
@@ -230,7 +284,7 @@ void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
 void SearchWindow::onTick()
 {
     const bool started = m_watch.playerWatch();
-    lyricsWindow()->winamp1->setText(m_watch.state().winampSong);
+    lyricsWindow()->controls().winamp1->setText(m_watch.state().winampSong);
     if (!started)
         lyricsWindow()->showStatus(m_engine.state().statusText);
 }
@@ -243,12 +297,13 @@ SearchWindow::~SearchWindow()
 LyricsWindow *SearchWindow::lyricsWindow()
 {
     if (!m_lyricsWindow) {
-        m_lyricsWindow = new LyricsWindow(m_engine, m_prompts, Text1->font(), Image9->cursor());
+        m_lyricsWindow = new LyricsWindow(m_engine, m_prompts, m_controls.Text1->font(),
+                                          m_controls.Image9->cursor());
         connect(m_lyricsWindow, &LyricsWindow::playerSongRequested, this,
                 &SearchWindow::copyPlayerSong);
         connect(m_lyricsWindow, &LyricsWindow::storeSearchRequested, this,
                 &SearchWindow::searchCdsByArtist);
-        connect(m_lyricsWindow->autoget, &QCheckBox::stateChanged, this,
+        connect(m_lyricsWindow->controls().autoget, &QCheckBox::stateChanged, this,
                 &SearchWindow::onAutogetChange);
     }
     return m_lyricsWindow;
@@ -256,12 +311,13 @@ LyricsWindow *SearchWindow::lyricsWindow()
 
 void SearchWindow::setPollInterval(int ms)
 {
-    Timer1->setInterval(ms);
+    m_controls.Timer1->setInterval(ms);
 }
 
 bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == Text1 || watched == Text2)) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == m_controls.Text1 || watched == m_controls.Text2)) {
         auto *box = static_cast<QLineEdit *>(watched);
         // After a click the box places the cursor itself; select once that is done.
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
@@ -369,8 +425,8 @@ void SearchWindow::bringToFront()
 void SearchWindow::onImage8Click()
 {
     // The button's look is its state: it acts only while it shows the hand.
-    if (Image8->cursor().shape() == Qt::BitmapCursor)
-        m_engine.startSearch(Text1->text(), Text2->text());
+    if (m_controls.Image8->cursor().shape() == Qt::BitmapCursor)
+        m_engine.startSearch(m_controls.Text1->text(), m_controls.Text2->text());
 }
 
 void SearchWindow::setAutostart(const Autostart *autostart, const QString &program,
@@ -383,17 +439,17 @@ void SearchWindow::setAutostart(const Autostart *autostart, const QString &progr
 // The two on-top boxes form a pair: clearing one re-asserts the other.
 void SearchWindow::onSearchOnTopChange()
 {
-    const bool ticked = searchontop->checkState() == Qt::Checked;
+    const bool ticked = m_controls.searchontop->checkState() == Qt::Checked;
     setOnTop(this, ticked);
-    if (!ticked && lyricsontop->checkState() == Qt::Checked)
+    if (!ticked && m_controls.lyricsontop->checkState() == Qt::Checked)
         setOnTop(lyricsWindow(), true);
 }
 
 void SearchWindow::onLyricsOnTopChange()
 {
-    const bool ticked = lyricsontop->checkState() == Qt::Checked;
+    const bool ticked = m_controls.lyricsontop->checkState() == Qt::Checked;
     setOnTop(lyricsWindow(), ticked);
-    if (!ticked && searchontop->checkState() == Qt::Checked)
+    if (!ticked && m_controls.searchontop->checkState() == Qt::Checked)
         setOnTop(this, true);
 }
 
@@ -407,7 +463,7 @@ void SearchWindow::applyAutostart()
 {
     if (!m_autostart)
         return;
-    if (Check8->checkState() == Qt::Checked)
+    if (m_controls.Check8->checkState() == Qt::Checked)
         m_autostart->writeRegistryString(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle),
                                          Autostart::commandLine(m_autostartCommand));
     else
@@ -417,39 +473,39 @@ void SearchWindow::applyAutostart()
 void SearchWindow::onAutogett1Change()
 {
     if (!player().autogetSyncing)
-        lyricsWindow()->autoget->setCheckState(autogett1->checkState());
+        lyricsWindow()->controls().autoget->setCheckState(m_controls.autogett1->checkState());
 }
 
 // The lyrics window's box holds the option; the search window's box mirrors it.
 void SearchWindow::onAutogetChange()
 {
     PlayerState &state = player();
-    const Qt::CheckState value = lyricsWindow()->autoget->checkState();
+    const Qt::CheckState value = lyricsWindow()->controls().autoget->checkState();
     state.autogetSyncing = true;
-    autogett1->setCheckState(value);
+    m_controls.autogett1->setCheckState(value);
     const bool on = value == Qt::Checked;
     m_engine.setAutogetOn(on);
-    Text1->setEnabled(!on);
-    Text2->setEnabled(!on);
+    m_controls.Text1->setEnabled(!on);
+    m_controls.Text2->setEnabled(!on);
     state.autogetSyncing = false;
 }
 
 bool SearchWindow::isSourceEnabled(int index) const
 {
-    return sourceBoxes.at(index)->checkState() == Qt::Checked;
+    return m_controls.sourceBoxes.at(index)->checkState() == Qt::Checked;
 }
 
 void SearchWindow::showSearchReady()
 {
-    Image8->setPixmap(searchenabled->pixmap());
-    Image8->setCursor(
-        QCursor(Image10->pixmap(), artwork::kHandHotSpot.x(), artwork::kHandHotSpot.y()));
+    m_controls.Image8->setPixmap(m_controls.searchenabled->pixmap());
+    m_controls.Image8->setCursor(QCursor(m_controls.Image10->pixmap(), artwork::kHandHotSpot.x(),
+                                         artwork::kHandHotSpot.y()));
 }
 
 void SearchWindow::showSearchBusy()
 {
-    Image8->setPixmap(searchdisabled->pixmap());
-    Image8->setCursor(Qt::ArrowCursor);
+    m_controls.Image8->setPixmap(m_controls.searchdisabled->pixmap());
+    m_controls.Image8->setCursor(Qt::ArrowCursor);
 }
 
 void SearchWindow::collapseToCompact()
@@ -468,19 +524,19 @@ void SearchWindow::copyPlayerSong()
 {
     PlayerState &state = player();
     fetchname(state);
-    Text1->setText(state.winampArtist);
-    Text2->setText(state.winampTitle);
+    m_controls.Text1->setText(state.winampArtist);
+    m_controls.Text2->setText(state.winampTitle);
     show();
 }
 
 void SearchWindow::searchCdsByArtist()
 {
-    if (Text1->text().isEmpty()) {
+    if (m_controls.Text1->text().isEmpty()) {
         m_prompts.message(QStringLiteral("You need to enter an artist."), PromptIcon::Exclamation);
-        Text1->setFocus(Qt::OtherFocusReason);
+        m_controls.Text1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_shell.openAddress(storeSearchAddress(m_config.store, Text1->text()));
+    m_shell.openAddress(storeSearchAddress(m_config.store, m_controls.Text1->text()));
 }
 
 } // namespace melvane

@@ -89,39 +89,45 @@ public:
     void collapseToCompact();
     void popUpLyricsWindow();
 
-    ImageButton *Image1 = nullptr;
-    ImageButton *Image2 = nullptr;
-    ImageButton *Image3 = nullptr;
-    ImageButton *Image4 = nullptr;
-    ImageButton *Image7 = nullptr;
-    ImageButton *Image11 = nullptr;
-    ImageButton *Image21 = nullptr; // pops up the web menu
-    ImageButton *Image22 = nullptr; // pops up the program's menu
-    QLineEdit *Text1 = nullptr;
-    QLineEdit *Text2 = nullptr;
-    ImageButton *Image8 = nullptr;
-    ImageButton *Image9 = nullptr;
-    QLabel *searchenabled = nullptr;
-    QLabel *searchdisabled = nullptr;
-    QLabel *Image10 = nullptr;
-    std::array<QCheckBox *, kSourceCount>
-        sourceBoxes{}; // Check1, Check2, Check3, Check4, Check7, Check9
-    QCheckBox *Check5 = nullptr;
-    QCheckBox *sortbyrelevancy = nullptr;
-    QCheckBox *popup = nullptr;
-    QCheckBox *onlyshow = nullptr;
-    QCheckBox *autogett1 = nullptr;
-    QCheckBox *lyricsontop = nullptr;
-    QCheckBox *searchontop = nullptr;
-    QCheckBox *Check6 = nullptr;
-    QCheckBox *Check8 = nullptr;
+    // The window's controls under their design names. The window owns them; callers drive them
+    // through these pointers but cannot re-seat them.
+    struct Controls {
+        ImageButton *Image1 = nullptr;
+        ImageButton *Image2 = nullptr;
+        ImageButton *Image3 = nullptr;
+        ImageButton *Image4 = nullptr;
+        ImageButton *Image7 = nullptr;
+        ImageButton *Image11 = nullptr;
+        ImageButton *Image21 = nullptr; // pops up the web menu
+        ImageButton *Image22 = nullptr; // pops up the program's menu
+        QLineEdit *Text1 = nullptr;
+        QLineEdit *Text2 = nullptr;
+        ImageButton *Image8 = nullptr;
+        ImageButton *Image9 = nullptr;
+        QLabel *searchenabled = nullptr;
+        QLabel *searchdisabled = nullptr;
+        QLabel *Image10 = nullptr;
+        // Check1, Check2, Check3, Check4, Check7 and LRCLIB's Check9
+        std::array<QCheckBox *, kSourceCount> sourceBoxes{};
+        QCheckBox *Check5 = nullptr;
+        QCheckBox *sortbyrelevancy = nullptr;
+        QCheckBox *popup = nullptr;
+        QCheckBox *onlyshow = nullptr;
+        QCheckBox *autogett1 = nullptr;
+        QCheckBox *lyricsontop = nullptr;
+        QCheckBox *searchontop = nullptr;
+        QCheckBox *Check6 = nullptr;
+        QCheckBox *Check8 = nullptr;
+        QPushButton *Command1 = nullptr; // "Update.."
+        QPushButton *Command2 = nullptr; // "Clear cache"
+        QPushButton *Command3 = nullptr; // "Font"
+        QPushButton *Command4 = nullptr; // "apply skin"
+        QTimer *Timer1 = nullptr;
+    };
+    const Controls &controls() const { return m_controls; }
+
     // The font dialog's values: the lyrics font chosen last, as the settings file keeps it.
     FontChoice CommonDialog1;
-    QPushButton *Command1 = nullptr; // "Update.."
-    QPushButton *Command2 = nullptr; // "Clear cache"
-    QPushButton *Command3 = nullptr; // "Font"
-    QPushButton *Command4 = nullptr; // "apply skin"
-    QTimer *Timer1 = nullptr;
 
 Q_SIGNALS:
     // The close picture was clicked: the program is to end.
@@ -133,6 +139,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The constructor's steps, in the order the controls are created: that order is the tab
+    // order and, for overlapping pictures, the stacking.
+    void setUpWindow();
+    void buildTitleBar();
+    void buildEntryBoxes();
+    void buildSearchButton();
+    void buildButtonRow();
+    void buildSourceBoxes();
+    void buildOptions();
+    void buildCommands();
+    void buildTimer();
+    void connectEngine();
+
     void onImage8Click();
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
@@ -150,6 +169,7 @@ private:
     PlayerWatch m_watch{m_engine};
     const Autostart *m_autostart = nullptr;
     QStringList m_autostartCommand;
+    Controls m_controls;
     LyricsWindow *m_lyricsWindow = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };

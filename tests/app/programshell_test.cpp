@@ -82,7 +82,7 @@ struct Program {
         engine.setTimings({1, 5000, 5000});
         programShell.setEndProcess([this] { ++ended; });
         search.show();
-        search.Timer1->start();
+        search.controls().Timer1->start();
     }
 
     ScriptedWindowPrompts prompts;
@@ -120,15 +120,15 @@ TEST_F(ProgramShellTest, ExitSavesTheSettingsAndClosesEverythingEvenDuringASearc
     for (const auto &site : sites)
         site->setScript(SiteScript::silence());
     SearchWindow &search = program->search;
-    search.Check5->setChecked(true);
-    search.Text1->setText(QStringLiteral("a"));
-    search.Text2->setText(QStringLiteral("b"));
+    search.controls().Check5->setChecked(true);
+    search.controls().Text1->setText(QStringLiteral("a"));
+    search.controls().Text2->setText(QStringLiteral("b"));
     program->engine.options().popupOnSearch = false;
-    QTest::mouseClick(search.Image8, Qt::LeftButton);
+    QTest::mouseClick(search.controls().Image8, Qt::LeftButton);
     ASSERT_TRUE(program->engine.state().searchRunning);
     ASSERT_FALSE(search.lyricsWindow()->isVisible());
 
-    QTest::mouseClick(search.Image4, Qt::LeftButton);
+    QTest::mouseClick(search.controls().Image4, Qt::LeftButton);
     EXPECT_EQ(program->ended, 1);
     EXPECT_FALSE(search.isVisible());
     const QList<QByteArray> lines = settingsLines();
@@ -148,7 +148,7 @@ TEST_F(ProgramShellTest, AnExitFinishesWhenTheSettingsCannotBeWritten)
 
 TEST_F(ProgramShellTest, TheUpdateAsksFirstAndHandsOverOnYes)
 {
-    program->search.Command1->click();
+    program->search.controls().Command1->click();
     EXPECT_EQ(program->prompts.questions,
               QList<QString>{QStringLiteral("The program will now close and attempt to update if "
                                             "there\r\nare any new updates available.\r\n\r\n"
@@ -188,10 +188,10 @@ TEST_F(ProgramShellTest, WebSearchesOpenTheirAddresses)
 {
     SearchWindow &search = program->search;
     MainMenu &menu = program->programShell.mainMenu();
-    search.Text1->setText(QStringLiteral("Aa Bb"));
-    search.Text2->setText(QStringLiteral("Cc Dd"));
+    search.controls().Text1->setText(QStringLiteral("Aa Bb"));
+    search.controls().Text2->setText(QStringLiteral("Cc Dd"));
     menu.googlesearch->trigger();
-    search.Text1->setText(QStringLiteral("AC & DC"));
+    search.controls().Text1->setText(QStringLiteral("AC & DC"));
     menu.googlesearch->trigger();
     menu.findcd->trigger();
     EXPECT_EQ(shell.opened,
@@ -200,9 +200,9 @@ TEST_F(ProgramShellTest, WebSearchesOpenTheirAddresses)
                            "http://store.example/exec/obidos/external-search?keyword=AC & DC"
                            "&mode=blended&tag=hqmdjhu-39&index=music"}));
 
-    search.Text2->clear();
+    search.controls().Text2->clear();
     menu.googlesearch->trigger();
-    search.Text1->clear();
+    search.controls().Text1->clear();
     menu.googlesearch->trigger();
     menu.findcd->trigger();
     ASSERT_EQ(program->prompts.shown.size(), 3);
@@ -232,7 +232,7 @@ TEST_F(ProgramShellTest, TheMenusCarryTheirEntries)
     menu.lyrics->trigger();
     EXPECT_TRUE(program->search.lyricsWindow()->isVisible());
 
-    program->search.Command4->click();
+    program->search.controls().Command4->click();
     EXPECT_EQ(shell.files, QStringList{home.filePath(QStringLiteral("KvClassic.wmz"))});
 }
 
@@ -240,20 +240,21 @@ TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
 {
     SearchWindow &search = program->search;
     bool pollingPaused = false;
-    program->prompts.onFontDialog = [&] { pollingPaused = !search.Timer1->isActive(); };
+    program->prompts.onFontDialog = [&] { pollingPaused = !search.controls().Timer1->isActive(); };
     program->prompts.fontAnswer =
         FontChoice{QStringLiteral("DejaVu Sans Mono"), false, true, 13, false, true};
-    search.Command3->click();
+    search.controls().Command3->click();
     EXPECT_TRUE(pollingPaused);
-    EXPECT_TRUE(search.Timer1->isActive());
-    QFont font = search.lyricsWindow()->Text1->font();
+    EXPECT_TRUE(search.controls().Timer1->isActive());
+    QFont font = search.lyricsWindow()->controls().Text1->font();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_TRUE(font.italic());
 
     program->prompts.fontAnswer.reset();
-    search.Command3->click(); // cancelled
-    EXPECT_EQ(search.lyricsWindow()->Text1->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_TRUE(search.Timer1->isActive());
+    search.controls().Command3->click(); // cancelled
+    EXPECT_EQ(search.lyricsWindow()->controls().Text1->font().family(),
+              QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_TRUE(search.controls().Timer1->isActive());
 
     program->programShell.exitProgram();
     const QList<QByteArray> lines = settingsLines();
@@ -262,7 +263,7 @@ TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
 
     program = std::make_unique<Program>(home.path(), config, shell);
     loadSettings(program->search, settingsPath(), {});
-    font = program->search.lyricsWindow()->Text1->font();
+    font = program->search.lyricsWindow()->controls().Text1->font();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(font.pointSizeF(), 13);
     EXPECT_TRUE(font.underline());
@@ -271,7 +272,7 @@ TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
 TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
 {
     int ticks = 0;
-    QObject::connect(program->search.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(program->search.controls().Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
     program->search.setPollInterval(20);
     bool checked = false;
     QTimer::singleShot(0, [&] {
@@ -366,7 +367,7 @@ TEST_F(ProgramShellTest, ClosingAWindowHidesItAndTheProgramGoesOn)
     QApplication::sendEvent(lyrics, &closeLyrics);
     EXPECT_FALSE(closeLyrics.isAccepted());
     EXPECT_FALSE(lyrics->isVisible());
-    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("kept"));
 
     search.show();
     QCloseEvent closeSearch;
@@ -387,7 +388,7 @@ TEST_F(ProgramShellTest, ClosingAWindowHidesItAndTheProgramGoesOn)
 TEST_F(ProgramShellTest, TheApplicationsQuitRunsTheOrderlyExit)
 {
     program->programShell.followApplicationEnd();
-    program->search.Check5->setChecked(true);
+    program->search.controls().Check5->setChecked(true);
     // How the session's end and QCoreApplication::quit reach the program.
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
@@ -440,7 +441,7 @@ TEST_F(ProgramShellTest, TheStoredFontNameIsWhatTheDialogStartsFrom)
         program->prompts.onFontDialog = [&] {
             program->prompts.fontAnswer = program->prompts.fontPresets.last();
         };
-        program->search.Command3->click();
+        program->search.controls().Command3->click();
         ASSERT_EQ(program->prompts.fontPresets.size(), 1);
         EXPECT_EQ(program->prompts.fontPresets[0].name, QString::fromLatin1(c.line19));
 

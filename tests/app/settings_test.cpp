@@ -76,19 +76,19 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     s.move(toPixels(1500), toPixels(3000));
     first->lyrics()->setOuterSizeTwips({7020, 6120});
     first->lyrics()->move(toPixels(4500), toPixels(600));
-    s.sourceBoxes[0]->setChecked(false);
-    s.sourceBoxes[2]->setCheckState(Qt::PartiallyChecked);
-    s.sourceBoxes[4]->setChecked(false);
-    s.sourceBoxes[kLrclibSource]->setChecked(false);
-    s.Check5->setChecked(true);
-    s.sortbyrelevancy->setChecked(false);
-    first->lyrics()->autoget->setChecked(true);
-    s.popup->setChecked(false);
-    s.onlyshow->setChecked(true);
-    s.lyricsontop->setChecked(true);
-    s.searchontop->setChecked(true);
-    s.Check6->setChecked(true);
-    s.Check8->setChecked(true);
+    s.controls().sourceBoxes[0]->setChecked(false);
+    s.controls().sourceBoxes[2]->setCheckState(Qt::PartiallyChecked);
+    s.controls().sourceBoxes[4]->setChecked(false);
+    s.controls().sourceBoxes[kLrclibSource]->setChecked(false);
+    s.controls().Check5->setChecked(true);
+    s.controls().sortbyrelevancy->setChecked(false);
+    first->lyrics()->controls().autoget->setChecked(true);
+    s.controls().popup->setChecked(false);
+    s.controls().onlyshow->setChecked(true);
+    s.controls().lyricsontop->setChecked(true);
+    s.controls().searchontop->setChecked(true);
+    s.controls().Check6->setChecked(true);
+    s.controls().Check8->setChecked(true);
     s.CommonDialog1 = {QStringLiteral("DejaVu Serif"), false, true, 12.5f, true, true};
     ASSERT_TRUE(saveSettings(s, settingsPath()));
     const QByteArray saved = fileBytes(settingsPath());
@@ -106,27 +106,27 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     EXPECT_EQ(t.pos(), QPoint(toPixels(1500), toPixels(3000)));
     EXPECT_EQ(second->lyrics()->outerSizeTwips(), QSize(7020, 6120));
     EXPECT_EQ(second->lyrics()->pos(), QPoint(toPixels(4500), toPixels(600)));
-    EXPECT_EQ(t.sourceBoxes[0]->checkState(), Qt::Unchecked);
-    EXPECT_EQ(t.sourceBoxes[2]->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(t.sourceBoxes[4]->checkState(), Qt::Unchecked);
-    EXPECT_EQ(t.sourceBoxes[kLrclibSource]->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(t.Check5->isChecked());
-    EXPECT_FALSE(t.sortbyrelevancy->isChecked());
+    EXPECT_EQ(t.controls().sourceBoxes[0]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(t.controls().sourceBoxes[2]->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(t.controls().sourceBoxes[4]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(t.controls().sourceBoxes[kLrclibSource]->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(t.controls().Check5->isChecked());
+    EXPECT_FALSE(t.controls().sortbyrelevancy->isChecked());
     EXPECT_FALSE(second->engine.options().sortByRelevancy);
-    EXPECT_TRUE(second->lyrics()->autoget->isChecked());
-    EXPECT_TRUE(t.autogett1->isChecked());
+    EXPECT_TRUE(second->lyrics()->controls().autoget->isChecked());
+    EXPECT_TRUE(t.controls().autogett1->isChecked());
     EXPECT_TRUE(second->engine.autogetOn());
-    EXPECT_FALSE(t.Text1->isEnabled());
+    EXPECT_FALSE(t.controls().Text1->isEnabled());
     EXPECT_FALSE(second->engine.options().popupOnSearch);
     EXPECT_TRUE(second->engine.options().onlyShowLyrics);
-    EXPECT_FALSE(second->lyrics()->ListView1->isVisibleTo(second->lyrics()));
+    EXPECT_FALSE(second->lyrics()->controls().ListView1->isVisibleTo(second->lyrics()));
     EXPECT_TRUE(second->lyrics()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(t.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(t.Check6->isChecked());
+    EXPECT_TRUE(t.controls().Check6->isChecked());
     EXPECT_TRUE(skipped);
-    EXPECT_TRUE(t.Check8->isChecked());
+    EXPECT_TRUE(t.controls().Check8->isChecked());
     EXPECT_TRUE(QFile::exists(entry())) << "the autostart entry is written at every start";
-    const QFont font = second->lyrics()->Text1->font();
+    const QFont font = second->lyrics()->controls().Text1->font();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Serif"));
     EXPECT_FALSE(font.bold());
     EXPECT_TRUE(font.italic());
@@ -147,14 +147,14 @@ TEST_F(SettingsTest, WithoutAFileTheDefaultsApplyAndNothingIsWritten)
     EXPECT_EQ(program->lyrics()->pos(), QPoint(toPixels(3500), toPixels(2000)));
     EXPECT_EQ(program->lyrics()->outerSizeTwips(),
               QSize(LyricsWindow::kDesignWidthTwips, LyricsWindow::kDesignHeightTwips));
-    const QFont font = program->lyrics()->Text1->font();
+    const QFont font = program->lyrics()->controls().Text1->font();
     EXPECT_EQ(font.family(), QStringLiteral("Verdana"));
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(font.pointSizeF(), 10);
     EXPECT_TRUE(program->engine.options().sortByRelevancy);
     EXPECT_TRUE(program->engine.options().popupOnSearch);
     EXPECT_FALSE(program->engine.autogetOn());
-    for (QCheckBox *box : s.sourceBoxes)
+    for (QCheckBox *box : s.controls().sourceBoxes)
         EXPECT_TRUE(box->isChecked());
     EXPECT_FALSE(QFile::exists(settingsPath()));
     EXPECT_FALSE(QFile::exists(entry()));
@@ -164,14 +164,14 @@ TEST_F(SettingsTest, AnEmptyFileChangesNothing)
 {
     ASSERT_TRUE(writeFile(settingsPath(), {}));
     auto program = start();
-    const QFont designFont = program->lyrics()->Text1->font();
+    const QFont designFont = program->lyrics()->controls().Text1->font();
     const QPoint designPosition = program->search.pos();
     loadSettings(program->search, settingsPath(), {});
     EXPECT_FALSE(program->engine.options().sortByRelevancy);
     EXPECT_FALSE(program->engine.options().popupOnSearch);
-    EXPECT_TRUE(program->search.sortbyrelevancy->isChecked()) << "its design state";
-    EXPECT_TRUE(program->search.popup->isChecked());
-    EXPECT_EQ(program->lyrics()->Text1->font(), designFont);
+    EXPECT_TRUE(program->search.controls().sortbyrelevancy->isChecked()) << "its design state";
+    EXPECT_TRUE(program->search.controls().popup->isChecked());
+    EXPECT_EQ(program->lyrics()->controls().Text1->font(), designFont);
     EXPECT_EQ(program->search.pos(), designPosition);
 }
 
@@ -185,19 +185,19 @@ TEST_F(SettingsTest, LinesAreReadByTheirOwnRules)
     bytes += " 1\r\nwhatever\r\n-3\r\n 1\r\n";
     ASSERT_TRUE(writeFile(settingsPath(), bytes));
     auto program = start();
-    const QFont designFont = program->lyrics()->Text1->font();
+    const QFont designFont = program->lyrics()->controls().Text1->font();
     loadSettings(program->search, settingsPath(), {});
     SearchWindow &s = program->search;
-    EXPECT_EQ(s.sourceBoxes[0]->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(s.sourceBoxes[1]->checkState(), Qt::PartiallyChecked) << "1.5 rounds to 2";
-    EXPECT_EQ(s.sourceBoxes[2]->checkState(), Qt::Unchecked) << "0.5 rounds to 0";
-    EXPECT_TRUE(s.sourceBoxes[kLrclibSource]->isChecked());
-    EXPECT_FALSE(s.lyricsontop->isChecked());
+    EXPECT_EQ(s.controls().sourceBoxes[0]->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(s.controls().sourceBoxes[1]->checkState(), Qt::PartiallyChecked) << "1.5 rounds to 2";
+    EXPECT_EQ(s.controls().sourceBoxes[2]->checkState(), Qt::Unchecked) << "0.5 rounds to 0";
+    EXPECT_TRUE(s.controls().sourceBoxes[kLrclibSource]->isChecked());
+    EXPECT_FALSE(s.controls().lyricsontop->isChecked());
     EXPECT_FALSE(program->lyrics()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_FALSE(s.Check8->isChecked());
+    EXPECT_FALSE(s.controls().Check8->isChecked());
     EXPECT_FALSE(QFile::exists(entry()));
     EXPECT_TRUE(program->prompts.shown.isEmpty());
-    const QFont font = program->lyrics()->Text1->font();
+    const QFont font = program->lyrics()->controls().Text1->font();
     EXPECT_EQ(font.family(), designFont.family()) << "an empty name is not a font";
     EXPECT_EQ(font.pointSizeF(), designFont.pointSizeF()) << "size 0 is refused";
     EXPECT_EQ(font.bold(), designFont.bold()) << "not a truth value";
@@ -210,14 +210,15 @@ TEST_F(SettingsTest, AFileOfFewerLinesAppliesWhatItHas)
     auto program = start();
     loadSettings(program->search, settingsPath(), {});
     EXPECT_EQ(program->search.pos(), QPoint(toPixels(900), toPixels(450)));
-    EXPECT_TRUE(program->search.sourceBoxes[0]->isChecked());
-    EXPECT_TRUE(program->search.sourceBoxes[kLrclibSource]->isChecked()) << "no line 27: ticked";
+    EXPECT_TRUE(program->search.controls().sourceBoxes[0]->isChecked());
+    EXPECT_TRUE(program->search.controls().sourceBoxes[kLrclibSource]->isChecked())
+        << "no line 27: ticked";
 }
 
 TEST_F(SettingsTest, AutostartFollowsItsBox)
 {
     auto program = start();
-    QCheckBox *box = program->search.Check8;
+    QCheckBox *box = program->search.controls().Check8;
     box->setChecked(true);
     ASSERT_TRUE(QFile::exists(entry()));
     const QByteArray text = fileBytes(entry());

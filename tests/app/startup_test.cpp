@@ -68,7 +68,7 @@ TEST_F(StartupTest, TheSplashFillsItsBarThenGivesWayToTheSearchWindow)
     EXPECT_EQ(splash->Label2->text(), QStringLiteral("Starting . . ."));
     EXPECT_EQ(splash->Shape2->width(), toPixels(3000));
     EXPECT_EQ(search.pos(), QPoint(toPixels(2000), toPixels(2000)));
-    EXPECT_TRUE(search.Timer1->isActive());
+    EXPECT_TRUE(search.controls().Timer1->isActive());
 }
 
 TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
@@ -135,7 +135,7 @@ TEST_F(StartupTest, SkippingTheSplashShowsTheSearchWindowAtOnce)
     EXPECT_TRUE(startup.splashSkipped());
     EXPECT_FALSE(startup.splash()->isVisible());
     EXPECT_TRUE(search.isVisible());
-    EXPECT_TRUE(search.Timer1->isActive());
+    EXPECT_TRUE(search.controls().Timer1->isActive());
     EXPECT_FALSE(startup.splash()->Timer1->isActive());
 }
 

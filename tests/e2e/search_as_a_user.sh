@@ -11,6 +11,8 @@ home=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # Melvane saves its settings into the folder as it ends: wait for that before removing it.
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$home"
 }
 trap cleanup EXIT

@@ -70,14 +70,14 @@ int main(int argc, char **argv)
 
     search.move(40, 40);
     search.show();
-    search.Timer1->start();
+    search.controls().Timer1->start();
     ok = save(&search, folder, "search-compact") && ok;
     search.toggleSettingsPanel();
     ok = save(&search, folder, "search-expanded") && ok;
 
-    search.Text1->setText(QStringLiteral("Some Band"));
-    search.Text2->setText(QStringLiteral("Hello"));
-    QTest::mouseClick(search.Image8, Qt::LeftButton);
+    search.controls().Text1->setText(QStringLiteral("Some Band"));
+    search.controls().Text2->setText(QStringLiteral("Hello"));
+    QTest::mouseClick(search.controls().Image8, Qt::LeftButton);
     if (!QTest::qWaitFor([&engine] { return engine.state().statusText == kStatusDone; }, 10000))
         ok = false;
     search.lyricsWindow()->move(400, 40);
@@ -86,12 +86,13 @@ int main(int argc, char **argv)
 
     AboutWindow about(shell, QStringLiteral("https://melvane.example/"),
                       QStringLiteral("help@melvane.example"), DeploymentConfig::defaults().notice,
-                      search.Image9->cursor(), search.Image7->cursor(), &search);
+                      search.controls().Image9->cursor(), search.controls().Image7->cursor(),
+                      &search);
     about.setAttribute(Qt::WA_DeleteOnClose, false);
     about.show();
     ok = save(&about, folder, "about") && ok;
     about.close();
-    VersionHistoryWindow history(search.Image9->cursor(), &search);
+    VersionHistoryWindow history(search.controls().Image9->cursor(), &search);
     history.setAttribute(Qt::WA_DeleteOnClose, false);
     history.show();
     ok = save(&history, folder, "history") && ok;

@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     std::puts("ready");
     std::fflush(stdout);
     for (bool ticked = false;; ticked = !ticked) {
-        search.Check5->setChecked(ticked);
+        search.controls().Check5->setChecked(ticked);
         saveSettings(search, settings);
     }
 }

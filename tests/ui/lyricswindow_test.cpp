@@ -55,7 +55,7 @@ protected:
         engine->setTimings({1, 3000});
         searchWindow = std::make_unique<SearchWindow>(*engine, prompts, shell, sites.config());
         searchWindow->setPollInterval(10);
-        searchWindow->Timer1->start();
+        searchWindow->controls().Timer1->start();
         lyrics = searchWindow->lyricsWindow();
         lyrics->show();
     }
@@ -79,7 +79,7 @@ protected:
 
     void clickHeader(int column)
     {
-        QHeaderView *header = lyrics->ListView1->header();
+        QHeaderView *header = lyrics->controls().ListView1->header();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 5, 5));
     }
@@ -87,8 +87,8 @@ protected:
     QStringList columnTexts(int column) const
     {
         QStringList texts;
-        for (int i = 0; i < lyrics->ListView1->topLevelItemCount(); ++i)
-            texts << lyrics->ListView1->topLevelItem(i)->text(column);
+        for (int i = 0; i < lyrics->controls().ListView1->topLevelItemCount(); ++i)
+            texts << lyrics->controls().ListView1->topLevelItem(i)->text(column);
         return texts;
     }
 
@@ -103,38 +103,42 @@ protected:
 
 TEST_F(LyricsWindowTest, CarriesItsDesignTexts)
 {
-    EXPECT_EQ(lyrics->autoget->text(), QStringLiteral("Autoget lyrics for winamp songs"));
-    EXPECT_EQ(lyrics->Label13->text(), QStringLiteral("Winamp"));
-    EXPECT_EQ(lyrics->winamp1->text(), QStringLiteral("--"));
-    EXPECT_EQ(lyrics->Label1->text(), QStringLiteral("Progress"));
-    EXPECT_EQ(lyrics->progress1->text(), QStringLiteral("Idle"));
-    EXPECT_EQ(lyrics->Label2->text(), QStringLiteral("More info"));
+    EXPECT_EQ(lyrics->controls().autoget->text(),
+              QStringLiteral("Autoget lyrics for winamp songs"));
+    EXPECT_EQ(lyrics->controls().Label13->text(), QStringLiteral("Winamp"));
+    EXPECT_EQ(lyrics->controls().winamp1->text(), QStringLiteral("--"));
+    EXPECT_EQ(lyrics->controls().Label1->text(), QStringLiteral("Progress"));
+    EXPECT_EQ(lyrics->controls().progress1->text(), QStringLiteral("Idle"));
+    EXPECT_EQ(lyrics->controls().Label2->text(), QStringLiteral("More info"));
     const QStringList captions{"Engine", "Relevenacy", "Artist", "Song", "ID"};
     const int widths[] = {2100, 1200, 2400, 2400, 400};
-    QTreeWidgetItem *header = lyrics->ListView1->headerItem();
+    QTreeWidgetItem *header = lyrics->controls().ListView1->headerItem();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(header->text(i), captions[i]);
-        EXPECT_EQ(lyrics->ListView1->columnWidth(i), toPixels(widths[i]));
+        EXPECT_EQ(lyrics->controls().ListView1->columnWidth(i), toPixels(widths[i]));
     }
-    EXPECT_EQ(lyrics->Label1->font().pointSizeF(), 8.25);
-    EXPECT_EQ(lyrics->ListView1->font().pointSizeF(), 8.25);
+    EXPECT_EQ(lyrics->controls().Label1->font().pointSizeF(), 8.25);
+    EXPECT_EQ(lyrics->controls().ListView1->font().pointSizeF(), 8.25);
     EXPECT_EQ(lyrics->palette().color(QPalette::Window), QColor(238, 238, 238));
-    EXPECT_EQ(lyrics->Text1->font().family(), searchWindow->Text1->font().family());
-    EXPECT_EQ(lyrics->Text1->font().pointSizeF(), searchWindow->Text1->font().pointSizeF());
-    for (ImageButton *button : {lyrics->Image16, lyrics->Image17, lyrics->Image18})
+    EXPECT_EQ(lyrics->controls().Text1->font().family(),
+              searchWindow->controls().Text1->font().family());
+    EXPECT_EQ(lyrics->controls().Text1->font().pointSizeF(),
+              searchWindow->controls().Text1->font().pointSizeF());
+    for (ImageButton *button :
+         {lyrics->controls().Image16, lyrics->controls().Image17, lyrics->controls().Image18})
         EXPECT_EQ(button->cursor().shape(), Qt::BitmapCursor) << button->objectName().toStdString();
 }
 
 TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
 {
-    searchWindow->sourceBoxes[3]->setChecked(false);
-    searchWindow->Text1->setText(QStringLiteral("Some Band"));
-    searchWindow->Text2->setText(QStringLiteral("Hello, World"));
-    QTest::mouseClick(searchWindow->Image8, Qt::LeftButton);
+    searchWindow->controls().sourceBoxes[3]->setChecked(false);
+    searchWindow->controls().Text1->setText(QStringLiteral("Some Band"));
+    searchWindow->controls().Text2->setText(QStringLiteral("Hello, World"));
+    QTest::mouseClick(searchWindow->controls().Image8, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return lyrics->progress1->text() == QStringLiteral("Done"); }, 5000));
+        [this] { return lyrics->controls().progress1->text() == QStringLiteral("Done"); }, 5000));
 
-    QTreeWidget *list = lyrics->ListView1;
+    QTreeWidget *list = lyrics->controls().ListView1;
     ASSERT_EQ(list->topLevelItemCount(), 4);
     QStringList engines = columnTexts(0);
     std::sort(engines.begin(), engines.end());
@@ -146,7 +150,7 @@ TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
     EXPECT_EQ(columnTexts(4), QStringList(4, QStringLiteral("0")));
 
     // The first row to arrive shows its lyrics at once; the order may have moved since.
-    const QString shown = lyrics->Text1->toPlainText();
+    const QString shown = lyrics->controls().Text1->toPlainText();
     bool oneOfThem = false;
     for (int i : {0, 1, 2, 4})
         oneOfThem = oneOfThem || shown == displayed(engine->state().slots[i].lyrics);
@@ -157,10 +161,11 @@ TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
         const int source = engine->sourceTable().indexOfLabel(item->text(0));
-        EXPECT_EQ(lyrics->Text1->toPlainText(), displayed(engine->state().slots[source].lyrics));
+        EXPECT_EQ(lyrics->controls().Text1->toPlainText(),
+                  displayed(engine->state().slots[source].lyrics));
     }
     EXPECT_EQ(
-        lyrics->Text1->toPlainText(),
+        lyrics->controls().Text1->toPlainText(),
         displayed(engine->state()
                       .slots[engine->sourceTable().indexOfLabel(list->topLevelItem(3)->text(0))]
                       .lyrics));
@@ -170,13 +175,14 @@ TEST_F(LyricsWindowTest, AListingRowShowsTheLyricsOfItsSlot)
 {
     listFromCache("0:yes:High:a:b:page words" + kEnd +
                   "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
-    QTreeWidget *list = lyrics->ListView1;
+    QTreeWidget *list = lyrics->controls().ListView1;
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(columnTexts(4), (QStringList{"0", "1", "2"}));
-    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("page words")) << "the first row's";
+    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("page words"))
+        << "the first row's";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->topLevelItem(2)).center());
-    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("second match"));
+    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("second match"));
 }
 
 TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
@@ -198,12 +204,13 @@ TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
     // last site keeps the search working.
     engine->setTimings({1, 60000, 60000});
     for (int i : {0, 1, 2})
-        searchWindow->sourceBoxes[i]->setChecked(false);
+        searchWindow->controls().sourceBoxes[i]->setChecked(false);
     scriptFixtureSites(sites);
     sites[4]->setScript(SiteScript::silence());
     engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
     ASSERT_TRUE(sites[4]->waitForRequests(1));
-    ASSERT_TRUE(waitUntil([this] { return lyrics->ListView1->topLevelItemCount() == 2; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([this] { return lyrics->controls().ListView1->topLevelItemCount() == 2; }, 5000));
     ASSERT_EQ(engine->state().statusText, kStatusWorking);
     const QStringList arrived = columnTexts(3);
     clickHeader(3);
@@ -230,7 +237,8 @@ TEST_F(LyricsWindowTest, SortingByRelevancyKeepsHighRowsOnTop)
     engine->options().sortByRelevancy = false;
     listFromCache("3:yes:Medium:a:x:m1\x02" + kEnd + "0:yes:High:c:z:l0" + kEnd);
     EXPECT_EQ(columnTexts(1), (QStringList{"Medium", "High"})) << "arrival order";
-    EXPECT_EQ(lyrics->Text1->toPlainText(), QStringLiteral("m1")) << "the first row's lyrics";
+    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("m1"))
+        << "the first row's lyrics";
 }
 
 TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
@@ -238,24 +246,24 @@ TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
     lyrics->resize(50, 50);
     EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3405)) << "227 pixels are 3405 twips";
     lyrics->setOuterSizeTwips({9270, 8685});
-    const QRect box = lyrics->Text1->geometry();
+    const QRect box = lyrics->controls().Text1->geometry();
     lyrics->setOuterSizeTwips({9270, 9690});
-    EXPECT_EQ(lyrics->Text1->width(), box.width());
-    EXPECT_EQ(lyrics->Text1->height(), box.height() + toPixels(1005));
-    EXPECT_EQ(lyrics->ListView1->height(), toPixels(1575));
+    EXPECT_EQ(lyrics->controls().Text1->width(), box.width());
+    EXPECT_EQ(lyrics->controls().Text1->height(), box.height() + toPixels(1005));
+    EXPECT_EQ(lyrics->controls().ListView1->height(), toPixels(1575));
 }
 
 TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
 {
-    QTest::mouseDClick(lyrics->Image1, Qt::LeftButton);
+    QTest::mouseDClick(lyrics->controls().Image1, Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
-    QTest::mouseDClick(lyrics->Image4, Qt::LeftButton);
+    QTest::mouseDClick(lyrics->controls().Image4, Qt::LeftButton);
     EXPECT_FALSE(lyrics->isMaximized());
-    QTest::mouseClick(lyrics->Image2, Qt::LeftButton);
+    QTest::mouseClick(lyrics->controls().Image2, Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
-    QTest::mouseClick(lyrics->Image15, Qt::LeftButton);
+    QTest::mouseClick(lyrics->controls().Image15, Qt::LeftButton);
     EXPECT_FALSE(lyrics->isVisible());
-    EXPECT_EQ(lyrics->Text1->toPlainText(), QString()) << "nothing else changes";
+    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QString()) << "nothing else changes";
 }
 
 TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
@@ -263,18 +271,18 @@ TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
     const QString path = home.filePath(QStringLiteral("lyrics.txt"));
     lyrics->showLyrics(QString::fromUtf16(u"Första\r\nrad"));
     prompts.saveAnswers = {path};
-    QTest::mouseClick(lyrics->Image16, Qt::LeftButton);
+    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
     EXPECT_EQ(fileBytes(path), QByteArray("F\xf6rsta\r\nrad\r\n"));
     EXPECT_EQ(prompts.saveFilters,
               QList<QString>{QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*")});
 
     lyrics->showLyrics(QStringLiteral("short"));
     prompts.saveAnswers = {path};
-    QTest::mouseClick(lyrics->Image16, Qt::LeftButton);
+    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
     EXPECT_EQ(fileBytes(path), QByteArray("short\r\n"));
 
     lyrics->showLyrics(QStringLiteral("not saved"));
-    QTest::mouseClick(lyrics->Image16, Qt::LeftButton); // cancelled
+    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton); // cancelled
     EXPECT_EQ(fileBytes(path), QByteArray("short\r\n"));
     EXPECT_EQ(prompts.saveFilters.size(), 3);
 }
@@ -292,22 +300,22 @@ TEST_F(LyricsWindowTest, PrintsTheLyricsOrTheSelection)
 
     const QString all = home.filePath(QStringLiteral("all.pdf"));
     prompts.printerAnswer = ScriptedWindowPrompts::toPdf(all);
-    QTest::mouseClick(lyrics->Image17, Qt::LeftButton);
+    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
     EXPECT_EQ(pdfText(all), QStringLiteral("Alpha beta Gamma delta"));
 
-    QTextCursor cursor = lyrics->Text1->textCursor();
+    QTextCursor cursor = lyrics->controls().Text1->textCursor();
     cursor.setPosition(11);
     cursor.setPosition(16, QTextCursor::KeepAnchor);
-    lyrics->Text1->setTextCursor(cursor);
+    lyrics->controls().Text1->setTextCursor(cursor);
     const QString part = home.filePath(QStringLiteral("part.pdf"));
     prompts.printerAnswer = ScriptedWindowPrompts::toPdf(part);
-    QTest::mouseClick(lyrics->Image17, Qt::LeftButton);
+    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
     EXPECT_EQ(pdfText(part), QStringLiteral("Gamma"));
     EXPECT_EQ(prompts.printSelectionOffered, (QList<bool>{false, true}));
 
     const QString cancelled = home.filePath(QStringLiteral("cancelled.pdf"));
     prompts.printerAnswer = nullptr;
-    QTest::mouseClick(lyrics->Image17, Qt::LeftButton);
+    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_EQ(prompts.printSelectionOffered.size(), 3);
 }
@@ -315,27 +323,27 @@ TEST_F(LyricsWindowTest, PrintsTheLyricsOrTheSelection)
 TEST_F(LyricsWindowTest, PlayerSongAndStoreSearchButtons)
 {
     searchWindow->player().winampSong = QStringLiteral("Artist - Song.mp3");
-    QTest::mouseClick(lyrics->Image18, Qt::LeftButton);
-    EXPECT_EQ(searchWindow->Text1->text(), QStringLiteral("Artist"));
-    EXPECT_EQ(searchWindow->Text2->text(), QStringLiteral("Song"));
+    QTest::mouseClick(lyrics->controls().Image18, Qt::LeftButton);
+    EXPECT_EQ(searchWindow->controls().Text1->text(), QStringLiteral("Artist"));
+    EXPECT_EQ(searchWindow->controls().Text2->text(), QStringLiteral("Song"));
     EXPECT_TRUE(searchWindow->isVisible());
     EXPECT_EQ(engine->state().statusText, kStatusIdle) << "no search is started";
 
     // Without a hyphen the split fails and the boxes get the previous halves again.
     searchWindow->player().winampSong = QStringLiteral("N/A");
-    searchWindow->Text1->clear();
-    QTest::mouseClick(lyrics->Image18, Qt::LeftButton);
-    EXPECT_EQ(searchWindow->Text1->text(), QStringLiteral("Artist"));
+    searchWindow->controls().Text1->clear();
+    QTest::mouseClick(lyrics->controls().Image18, Qt::LeftButton);
+    EXPECT_EQ(searchWindow->controls().Text1->text(), QStringLiteral("Artist"));
 
-    searchWindow->Text1->setText(QStringLiteral("AC & DC"));
-    QTest::mouseClick(lyrics->Image3, Qt::LeftButton);
+    searchWindow->controls().Text1->setText(QStringLiteral("AC & DC"));
+    QTest::mouseClick(lyrics->controls().Image3, Qt::LeftButton);
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_TRUE(
         shell.opened[0].endsWith(QStringLiteral("/exec/obidos/external-search?keyword=AC & DC"
                                                 "&mode=blended&tag=hqmdjhu-39&index=music")));
 
-    searchWindow->Text1->clear();
-    QTest::mouseClick(lyrics->Image3, Qt::LeftButton);
+    searchWindow->controls().Text1->clear();
+    QTest::mouseClick(lyrics->controls().Image3, Qt::LeftButton);
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("You need to enter an artist."));
     EXPECT_EQ(shell.opened.size(), 1);

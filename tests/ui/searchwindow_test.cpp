@@ -50,7 +50,7 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->Timer1->start();
+        window->controls().Timer1->start();
     }
 
     void TearDown() override
@@ -59,7 +59,10 @@ protected:
         engine.reset();
     }
 
-    bool handShown() const { return window->Image8->cursor().shape() == Qt::BitmapCursor; }
+    bool handShown() const
+    {
+        return window->controls().Image8->cursor().shape() == Qt::BitmapCursor;
+    }
 
     QTemporaryDir home;
     ScriptedWindowPrompts prompts;
@@ -71,8 +74,8 @@ protected:
 
 TEST_F(SearchWindowTest, OpensReadyWithEmptyBoxesAndLabelledSourceBoxes)
 {
-    EXPECT_TRUE(window->Text1->text().isEmpty());
-    EXPECT_TRUE(window->Text2->text().isEmpty());
+    EXPECT_TRUE(window->controls().Text1->text().isEmpty());
+    EXPECT_TRUE(window->controls().Text2->text().isEmpty());
     EXPECT_TRUE(handShown());
     EXPECT_EQ(window->width(), toPixels(4935));
     const char *names[] = {"Check1", "Check2", "Check3", "Check4", "Check7", "Check9"};
@@ -91,41 +94,43 @@ TEST_F(SearchWindowTest, OpensReadyWithEmptyBoxesAndLabelledSourceBoxes)
 
 TEST_F(SearchWindowTest, EnterWithAnEmptyBoxWarnsAndMovesTheFocus)
 {
-    window->Text2->setFocus();
-    QTest::keyClick(window->Text2, Qt::Key_Return);
+    window->controls().Text2->setFocus();
+    QTest::keyClick(window->controls().Text2, Qt::Key_Return);
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("You must enter an artist."));
     EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Exclamation);
-    EXPECT_EQ(QApplication::focusWidget(), window->Text1);
+    EXPECT_EQ(QApplication::focusWidget(), window->controls().Text1);
 
-    QTest::keyClicks(window->Text1, QStringLiteral("Artist"));
-    QTest::keyClick(window->Text1, Qt::Key_Return);
+    QTest::keyClicks(window->controls().Text1, QStringLiteral("Artist"));
+    QTest::keyClick(window->controls().Text1, Qt::Key_Return);
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_EQ(prompts.shown[1].text, QStringLiteral("You must enter a song."));
-    EXPECT_EQ(QApplication::focusWidget(), window->Text2);
+    EXPECT_EQ(QApplication::focusWidget(), window->controls().Text2);
 }
 
 TEST_F(SearchWindowTest, ASearchCleansTheBoxesCollapsesAndCompletes)
 {
-    window->Text1->setText(QStringLiteral("  a?b  "));
-    window->Text2->setText(QStringLiteral("c/d"));
-    QTest::mouseClick(window->Image8, Qt::LeftButton);
-    EXPECT_EQ(window->Text1->text(), QStringLiteral("ab"));
-    EXPECT_EQ(window->Text2->text(), QStringLiteral("cd"));
+    window->controls().Text1->setText(QStringLiteral("  a?b  "));
+    window->controls().Text2->setText(QStringLiteral("c/d"));
+    QTest::mouseClick(window->controls().Image8, Qt::LeftButton);
+    EXPECT_EQ(window->controls().Text1->text(), QStringLiteral("ab"));
+    EXPECT_EQ(window->controls().Text2->text(), QStringLiteral("cd"));
     EXPECT_EQ(window->height(), toPixels(1455));
     EXPECT_FALSE(handShown());
     EXPECT_EQ(engine->cacheFilePath(), home.filePath(QStringLiteral("ab - cd.lyr")));
 
     // While busy, neither the button nor Enter starts another search.
-    window->Text1->clear();
-    QTest::keyClick(window->Text1, Qt::Key_Return);
-    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    window->controls().Text1->clear();
+    QTest::keyClick(window->controls().Text1, Qt::Key_Return);
+    QTest::mouseClick(window->controls().Image8, Qt::LeftButton);
     EXPECT_TRUE(prompts.shown.isEmpty());
 
     ASSERT_TRUE(waitUntil([this] { return handShown(); }, 5000));
     EXPECT_FALSE(engine->isSearching()) << "the hand comes back when the search finishes";
     EXPECT_TRUE(waitUntil(
-        [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Done"); },
+        [this] {
+            return window->lyricsWindow()->controls().progress1->text() == QStringLiteral("Done");
+        },
         5000))
         << "the next tick shows the status";
     for (const auto &site : sites)
@@ -138,19 +143,24 @@ TEST_F(SearchWindowTest, AStopCompletesTheSearchAtOnceAndTheTickShowsIt)
     for (const auto &site : sites)
         site->setScript(SiteScript::silence());
     QSignalSpy finished(engine.get(), &SearchEngine::searchFinished);
-    window->Text1->setText(QStringLiteral("a"));
-    window->Text2->setText(QStringLiteral("b"));
-    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    window->controls().Text1->setText(QStringLiteral("a"));
+    window->controls().Text2->setText(QStringLiteral("b"));
+    QTest::mouseClick(window->controls().Image8, Qt::LeftButton);
     ASSERT_TRUE(waitUntil(
-        [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Working.."); },
+        [this] {
+            return window->lyricsWindow()->controls().progress1->text() ==
+                   QStringLiteral("Working..");
+        },
         5000));
-    QTest::mouseClick(window->Image9, Qt::LeftButton);
+    QTest::mouseClick(window->controls().Image9, Qt::LeftButton);
     EXPECT_TRUE(handShown());
     EXPECT_FALSE(engine->isSearching());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].value<SearchOutcome>().end, SearchEnd::Stopped);
     EXPECT_TRUE(waitUntil(
-        [this] { return window->lyricsWindow()->progress1->text() == QStringLiteral("Done"); },
+        [this] {
+            return window->lyricsWindow()->controls().progress1->text() == QStringLiteral("Done");
+        },
         5000));
 }
 
@@ -160,22 +170,24 @@ TEST_F(SearchWindowTest, TheTickShowsThePlayerSongAndAutoGetSearchesForANewOne)
     titles.title = QStringLiteral("3. Band - Tune - Winamp");
     window->setWindowTitleSource(&titles);
     LyricsWindow *lyrics = window->lyricsWindow();
-    ASSERT_TRUE(waitUntil([lyrics] { return lyrics->winamp1->text() == "Band - Tune"; }, 5000));
-    EXPECT_EQ(lyrics->progress1->text(), QStringLiteral("Idle"));
-    EXPECT_TRUE(window->Text1->text().isEmpty()) << "auto-get is off";
+    ASSERT_TRUE(
+        waitUntil([lyrics] { return lyrics->controls().winamp1->text() == "Band - Tune"; }, 5000));
+    EXPECT_EQ(lyrics->controls().progress1->text(), QStringLiteral("Idle"));
+    EXPECT_TRUE(window->controls().Text1->text().isEmpty()) << "auto-get is off";
 
     engine->setTimings({1, 60000, 60000});
     for (const auto &site : sites)
         site->setScript(SiteScript::silence());
-    window->autogett1->setChecked(true);
+    window->controls().autogett1->setChecked(true);
     ASSERT_TRUE(waitUntil([this] { return engine->isSearching(); }, 5000));
-    EXPECT_EQ(window->Text1->text(), QStringLiteral("Band"));
-    EXPECT_EQ(window->Text2->text(), QStringLiteral("Tune"));
+    EXPECT_EQ(window->controls().Text1->text(), QStringLiteral("Band"));
+    EXPECT_EQ(window->controls().Text2->text(), QStringLiteral("Tune"));
     EXPECT_FALSE(handShown());
-    EXPECT_TRUE(waitUntil([lyrics] { return lyrics->progress1->text() == "Working.."; }, 5000));
+    EXPECT_TRUE(
+        waitUntil([lyrics] { return lyrics->controls().progress1->text() == "Working.."; }, 5000));
 
     titles.present = false;
-    EXPECT_TRUE(waitUntil([lyrics] { return lyrics->winamp1->text() == "N/A"; }, 5000));
+    EXPECT_TRUE(waitUntil([lyrics] { return lyrics->controls().winamp1->text() == "N/A"; }, 5000));
     EXPECT_TRUE(engine->isSearching()) << "no player, nothing new to search for";
     window->setWindowTitleSource(nullptr);
     engine->stopSearch();
@@ -184,14 +196,15 @@ TEST_F(SearchWindowTest, TheTickShowsThePlayerSongAndAutoGetSearchesForANewOne)
 TEST_F(SearchWindowTest, APopUpShowsTheLyricsWindowAndClearsIt)
 {
     engine->options().popupOnSearch = true;
-    window->lyricsWindow()->Text1->setPlainText(QStringLiteral("old lyrics"));
-    new QTreeWidgetItem(window->lyricsWindow()->ListView1, QStringList{QStringLiteral("old")});
-    window->Text1->setText(QStringLiteral("a"));
-    window->Text2->setText(QStringLiteral("b"));
-    QTest::keyClick(window->Text2, Qt::Key_Enter);
+    window->lyricsWindow()->controls().Text1->setPlainText(QStringLiteral("old lyrics"));
+    new QTreeWidgetItem(window->lyricsWindow()->controls().ListView1,
+                        QStringList{QStringLiteral("old")});
+    window->controls().Text1->setText(QStringLiteral("a"));
+    window->controls().Text2->setText(QStringLiteral("b"));
+    QTest::keyClick(window->controls().Text2, Qt::Key_Enter);
     EXPECT_TRUE(window->lyricsWindow()->isVisible());
-    EXPECT_EQ(window->lyricsWindow()->ListView1->topLevelItemCount(), 0);
-    EXPECT_TRUE(window->lyricsWindow()->Text1->toPlainText().isEmpty());
+    EXPECT_EQ(window->lyricsWindow()->controls().ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->lyricsWindow()->controls().Text1->toPlainText().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([this] { return handShown(); }, 3000));
 }
 
@@ -201,9 +214,9 @@ TEST_F(SearchWindowTest, AMinimisedWindowKeepsItsHeight)
     window->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMinimized(); }, 500));
     const int height = window->height();
-    window->Text1->setText(QStringLiteral("a"));
-    window->Text2->setText(QStringLiteral("b"));
-    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    window->controls().Text1->setText(QStringLiteral("a"));
+    window->controls().Text2->setText(QStringLiteral("b"));
+    QTest::mouseClick(window->controls().Image8, Qt::LeftButton);
     EXPECT_FALSE(handShown());
     EXPECT_EQ(window->height(), height);
     ASSERT_NE(height, toPixels(1455));
@@ -215,9 +228,10 @@ TEST_F(SearchWindowTest, ClearCacheButtonDeletesTheCacheFiles)
     QFile file(home.filePath(QStringLiteral("a - b.lyr")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(window->Command2->text(), QStringLiteral("Clear cache"));
-    EXPECT_EQ(window->Check5->text(), QStringLiteral("Only show high relevancy matches"));
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_EQ(window->controls().Command2->text(), QStringLiteral("Clear cache"));
+    EXPECT_EQ(window->controls().Check5->text(),
+              QStringLiteral("Only show high relevancy matches"));
+    QTest::mouseClick(window->controls().Command2, Qt::LeftButton);
     EXPECT_FALSE(file.exists());
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("The cache has been successfully cleared!"));
@@ -227,22 +241,23 @@ TEST_F(SearchWindowTest, OnlyHighRelevancyMatchesFollowTheirBox)
 {
     ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("a - b.lyr")),
                           "3:yes:High:a:b:x\x02Medium:a:c:y\x02\x01\x02\x03"));
-    window->Text1->setText(QStringLiteral("a"));
-    window->Text2->setText(QStringLiteral("b"));
-    QTreeWidget *list = window->lyricsWindow()->ListView1;
+    window->controls().Text1->setText(QStringLiteral("a"));
+    window->controls().Text2->setText(QStringLiteral("b"));
+    QTreeWidget *list = window->lyricsWindow()->controls().ListView1;
     for (const bool onlyHigh : {true, false}) {
         SCOPED_TRACE(onlyHigh);
-        window->Check5->setChecked(onlyHigh);
+        window->controls().Check5->setChecked(onlyHigh);
         EXPECT_EQ(engine->options().onlyHighRelevancy, onlyHigh);
-        QTest::mouseClick(window->Image8, Qt::LeftButton); // answered from the file at once
+        QTest::mouseClick(window->controls().Image8,
+                          Qt::LeftButton); // answered from the file at once
         EXPECT_EQ(list->topLevelItemCount(), onlyHigh ? 1 : 2);
     }
 }
 
 TEST_F(SearchWindowTest, TheTwoAutoGetBoxesMirrorEachOtherOnce)
 {
-    QCheckBox *mirror = window->autogett1;
-    QCheckBox *option = window->lyricsWindow()->autoget;
+    QCheckBox *mirror = window->controls().autogett1;
+    QCheckBox *option = window->lyricsWindow()->controls().autoget;
     EXPECT_EQ(mirror->text(), QStringLiteral("Autoget lyrics for winamp songs"));
     QSignalSpy mirrorChanges(mirror, &QCheckBox::stateChanged);
     QSignalSpy optionChanges(option, &QCheckBox::stateChanged);
@@ -250,8 +265,8 @@ TEST_F(SearchWindowTest, TheTwoAutoGetBoxesMirrorEachOtherOnce)
     QTest::mouseClick(mirror, Qt::LeftButton);
     EXPECT_TRUE(option->isChecked());
     EXPECT_TRUE(engine->autogetOn());
-    EXPECT_FALSE(window->Text1->isEnabled());
-    EXPECT_FALSE(window->Text2->isEnabled());
+    EXPECT_FALSE(window->controls().Text1->isEnabled());
+    EXPECT_FALSE(window->controls().Text2->isEnabled());
     EXPECT_EQ(mirrorChanges.size(), 1);
     EXPECT_EQ(optionChanges.size(), 1);
     EXPECT_FALSE(window->player().autogetSyncing);
@@ -259,15 +274,15 @@ TEST_F(SearchWindowTest, TheTwoAutoGetBoxesMirrorEachOtherOnce)
     QTest::mouseClick(option, Qt::LeftButton);
     EXPECT_FALSE(mirror->isChecked());
     EXPECT_FALSE(engine->autogetOn());
-    EXPECT_TRUE(window->Text1->isEnabled());
+    EXPECT_TRUE(window->controls().Text1->isEnabled());
     EXPECT_EQ(mirrorChanges.size(), 2);
     EXPECT_EQ(optionChanges.size(), 2);
 }
 
 TEST_F(SearchWindowTest, WithAutoGetOnAnEmptyBoxEndsTheSearchSilently)
 {
-    window->autogett1->setChecked(true);
-    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    window->controls().autogett1->setChecked(true);
+    QTest::mouseClick(window->controls().Image8, Qt::LeftButton);
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_TRUE(handShown());
 }
@@ -277,13 +292,13 @@ TEST_F(SearchWindowTest, OnTopKeepsPlaceSizeAndVisibilityAndThePairReassertsTheO
     LyricsWindow *lyrics = window->lyricsWindow();
     lyrics->show();
     const QRect before = window->geometry();
-    window->searchontop->setChecked(true);
+    window->controls().searchontop->setChecked(true);
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->geometry(), before);
 
-    window->lyricsontop->setChecked(true);
-    window->searchontop->setChecked(false);
+    window->controls().lyricsontop->setChecked(true);
+    window->controls().searchontop->setChecked(false);
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(lyrics->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(lyrics->isVisible());
@@ -295,12 +310,12 @@ TEST_F(SearchWindowTest, OnlyShowLyricsRedoesTheLayoutWithoutResizing)
     LyricsWindow *lyrics = window->lyricsWindow();
     lyrics->show();
     const QSize size = lyrics->size();
-    window->onlyshow->setChecked(true);
+    window->controls().onlyshow->setChecked(true);
     EXPECT_TRUE(engine->options().onlyShowLyrics);
-    EXPECT_FALSE(lyrics->ListView1->isVisible());
+    EXPECT_FALSE(lyrics->controls().ListView1->isVisible());
     EXPECT_EQ(lyrics->size(), size);
-    window->onlyshow->setChecked(false);
-    EXPECT_TRUE(lyrics->ListView1->isVisible());
+    window->controls().onlyshow->setChecked(false);
+    EXPECT_TRUE(lyrics->controls().ListView1->isVisible());
     EXPECT_EQ(lyrics->size(), size);
 }
 
@@ -309,11 +324,11 @@ TEST_F(SearchWindowTest, TheSettingsPanelOpensAndCloses)
     const int compact = toPixels(1455);
     const int expanded = toPixels(6495);
     EXPECT_EQ(window->height(), compact) << "the design height";
-    QTest::mouseClick(window->Image7, Qt::LeftButton);
+    QTest::mouseClick(window->controls().Image7, Qt::LeftButton);
     EXPECT_EQ(window->height(), expanded);
-    QTest::mouseClick(window->Image7, Qt::LeftButton);
+    QTest::mouseClick(window->controls().Image7, Qt::LeftButton);
     EXPECT_EQ(window->height(), compact);
-    QTest::mouseClick(window->Image7, Qt::LeftButton);
+    QTest::mouseClick(window->controls().Image7, Qt::LeftButton);
     EXPECT_EQ(window->height(), expanded);
 
     window->resize(window->width(), 200);
@@ -322,9 +337,9 @@ TEST_F(SearchWindowTest, TheSettingsPanelOpensAndCloses)
 
     for (const auto &site : sites)
         site->setScript(SiteScript::silence());
-    window->Text1->setText(QStringLiteral("a"));
-    window->Text2->setText(QStringLiteral("b"));
-    QTest::mouseClick(window->Image8, Qt::LeftButton);
+    window->controls().Text1->setText(QStringLiteral("a"));
+    window->controls().Text2->setText(QStringLiteral("b"));
+    QTest::mouseClick(window->controls().Image8, Qt::LeftButton);
     EXPECT_EQ(window->height(), compact) << "a search collapses the window";
     window->toggleSettingsPanel();
     EXPECT_EQ(window->height(), compact) << "and it stays so while the search runs";
@@ -335,12 +350,12 @@ TEST_F(SearchWindowTest, TheSettingsPanelOpensAndCloses)
 
 TEST_F(SearchWindowTest, TheLyricsPictureShowsAndHidesTheLyricsWindow)
 {
-    EXPECT_EQ(window->Image11->cursor().shape(), Qt::BitmapCursor);
-    QTest::mouseClick(window->Image11, Qt::LeftButton);
+    EXPECT_EQ(window->controls().Image11->cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseClick(window->controls().Image11, Qt::LeftButton);
     EXPECT_TRUE(window->lyricsWindow()->isVisible());
-    QTest::mouseClick(window->lyricsWindow()->Image15, Qt::LeftButton);
+    QTest::mouseClick(window->lyricsWindow()->controls().Image15, Qt::LeftButton);
     EXPECT_FALSE(window->lyricsWindow()->isVisible());
-    QTest::mouseClick(window->Image11, Qt::LeftButton);
+    QTest::mouseClick(window->controls().Image11, Qt::LeftButton);
     EXPECT_TRUE(window->lyricsWindow()->isVisible());
     window->toggleLyricsWindow();
     EXPECT_FALSE(window->lyricsWindow()->isVisible());
@@ -349,7 +364,7 @@ TEST_F(SearchWindowTest, TheLyricsPictureShowsAndHidesTheLyricsWindow)
 TEST_F(SearchWindowTest, WithoutATrayTheWindowMinimisesAsUsual)
 {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
-    QTest::mouseClick(window->Image2, Qt::LeftButton);
+    QTest::mouseClick(window->controls().Image2, Qt::LeftButton);
     EXPECT_TRUE(window->isMinimized());
     EXPECT_FALSE(window->isHidden());
     EXPECT_EQ(window->trayIcon(), nullptr);
@@ -359,26 +374,28 @@ TEST_F(SearchWindowTest, DraggingTheTitleMovesTheWindow)
 {
     window->move(100, 100);
     const QPoint start = window->pos();
-    QTest::mousePress(window->Image1, Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mousePress(window->controls().Image1, Qt::LeftButton, {}, QPoint(40, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(70, 30),
-                     window->Image1->mapToGlobal(QPointF(70, 30)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(window->Image1, &move);
-    QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, QPoint(70, 30));
+                     window->controls().Image1->mapToGlobal(QPointF(70, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->controls().Image1, &move);
+    QTest::mouseRelease(window->controls().Image1, Qt::LeftButton, {}, QPoint(70, 30));
     EXPECT_EQ(window->pos(), start + QPoint(30, 20));
 }
 
 TEST_F(SearchWindowTest, FocusSelectsTheWholeBox)
 {
-    window->Text1->setText(QStringLiteral("Some Band"));
-    window->Text2->setText(QStringLiteral("Song"));
-    window->Text2->setFocus();
-    window->Text1->setFocus(Qt::TabFocusReason);
+    window->controls().Text1->setText(QStringLiteral("Some Band"));
+    window->controls().Text2->setText(QStringLiteral("Song"));
+    window->controls().Text2->setFocus();
+    window->controls().Text1->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return window->Text1->selectedText() == QStringLiteral("Some Band"); }, 500));
-    QTest::mouseClick(window->Text2, Qt::LeftButton);
+        [this] { return window->controls().Text1->selectedText() == QStringLiteral("Some Band"); },
+        500));
+    QTest::mouseClick(window->controls().Text2, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return window->Text2->selectedText() == QStringLiteral("Song"); }, 500));
+        [this] { return window->controls().Text2->selectedText() == QStringLiteral("Song"); },
+        500));
 }
 
 } // namespace

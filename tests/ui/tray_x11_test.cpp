@@ -65,7 +65,7 @@ protected:
 
 TEST_F(TrayTest, TheTrayIconTakesTheWindowAndGivesItBack)
 {
-    QTest::mouseClick(window.Image2, Qt::LeftButton);
+    QTest::mouseClick(window.controls().Image2, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     QSystemTrayIcon *icon = window.trayIcon();
     ASSERT_NE(icon, nullptr);
@@ -97,8 +97,9 @@ TEST_F(TrayTest, TheTrayIconTakesTheWindowAndGivesItBack)
     ASSERT_TRUE(clickAt(where, 1, 2));
     // The server delivers clicks in order: once a later click on the window has arrived, the
     // double-click has had its effect, if it had one.
-    QSignalSpy later(window.Image7, &ImageButton::clicked);
-    ASSERT_TRUE(clickAt(window.Image7->mapToGlobal(window.Image7->rect().center()), 1, 1));
+    QSignalSpy later(window.controls().Image7, &ImageButton::clicked);
+    ASSERT_TRUE(clickAt(
+        window.controls().Image7->mapToGlobal(window.controls().Image7->rect().center()), 1, 1));
     ASSERT_TRUE(later.wait(5000));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.trayIcon(), nullptr);
