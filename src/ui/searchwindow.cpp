@@ -173,6 +173,8 @@ void SearchWindow::buildSourceBoxes()
         box->setObjectName(row.enableBox);
         box->setChecked(true);
         box->setGeometry(twipsRect(240, 1770 + i * kBoxRowTwips, 4500, kBoxRowTwips));
+        // A source the deployment turned off has no box to tick.
+        box->setVisible(row.available);
         m_controls.sourceBoxes[i] = box;
         connect(box, &QCheckBox::stateChanged, this, [this, i, box] {
             m_engine.options().sourceEnabled[i] = box->checkState() == Qt::Checked;
@@ -185,8 +187,8 @@ void SearchWindow::buildOptions()
 {
     Controls &c = m_controls;
     auto *optionsLabel = new QLabel(QStringLiteral("Options"), this);
-    optionsLabel->setGeometry(twipsRect(120, 3150, 3000, 240));
-    int top = 3390;
+    optionsLabel->setGeometry(twipsRect(120, 3150 + extraSourceTwips(), 3000, 240));
+    int top = 3390 + extraSourceTwips();
     auto option = [this, &top](const char *name, const char *caption, bool ticked) {
         auto *box = new QCheckBox(QString::fromLatin1(caption), this);
         box->setObjectName(QString::fromLatin1(name));
@@ -234,7 +236,7 @@ void SearchWindow::buildCommands()
     auto command = [this](const char *name, const char *caption, int left, int width) {
         auto *button = new QPushButton(QString::fromLatin1(caption), this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(twipsRect(left, 5880, width, 375));
+        button->setGeometry(twipsRect(left, 5880 + extraSourceTwips(), width, 375));
         return button;
     };
     c.Command2 = command("Command2", "Clear cache", 120, 1335);
@@ -333,10 +335,20 @@ void SearchWindow::paintEvent(QPaintEvent *event)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+int SearchWindow::extraSourceTwips() const
+{
+    return m_engine.sourceTable().row(kLrclibSource).available ? kBoxRowTwips : 0;
+}
+
+int SearchWindow::expandedHeightTwips() const
+{
+    return kExpandedHeightTwips + extraSourceTwips();
+}
+
 void SearchWindow::toggleSettingsPanel()
 {
     const int compact = toPixels(kCompactHeightTwips);
-    const int expanded = toPixels(kExpandedHeightTwips);
+    const int expanded = toPixels(expandedHeightTwips());
     if (m_engine.state().searchRunning || height() == expanded)
         resize(width(), compact);
     else

@@ -38,7 +38,9 @@ public:
 
     static constexpr int kWidthTwips = 4935;
     static constexpr int kCompactHeightTwips = 1455;
+    // The settings panel as designed for five sources; LRCLIB's box, when shown, adds a row.
     static constexpr int kExpandedHeightTwips = 6495;
+    int expandedHeightTwips() const;
     static constexpr int kPollIntervalMs = 100;
     static constexpr int kTitleTwips = 300;
 
@@ -139,6 +141,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The rows the source boxes take beyond the design's five.
+    int extraSourceTwips() const;
+
     // The constructor's steps, in the order the controls are created: that order is the tab
     // order and, for overlapping pictures, the stacking.
     void setUpWindow();

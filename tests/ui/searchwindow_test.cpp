@@ -399,3 +399,42 @@ TEST_F(SearchWindowTest, FocusSelectsTheWholeBox)
 }
 
 } // namespace
+
+namespace {
+
+// LRCLIB's box is a sixth row under the five when the deployment asks LRCLIB, and the panel
+// grows by that row; turned off, the panel is as designed and the box is not shown.
+TEST(SearchWindowSources, TheLrclibBoxFollowsTheFiveWhenLrclibIsAsked)
+{
+    struct Case {
+        const char *name;
+        bool enabled;
+        int expandedTwips;
+    };
+    const Case cases[] = {{"asked", true, 6750}, {"turned off", false, 6495}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ScriptedWindowPrompts prompts;
+        RecordingShell shell;
+        DeploymentConfig config = DeploymentConfig::defaults();
+        config.lrclibEnabled = c.enabled;
+        SearchEngine engine(SourceTable(config), ProgramFolder(home.path(), home.path()), prompts);
+        SearchWindow window(engine, prompts, shell, config);
+        window.show();
+        window.toggleSettingsPanel();
+        EXPECT_EQ(window.height(), toPixels(c.expandedTwips));
+        QCheckBox *box = window.findChild<QCheckBox *>(QStringLiteral("Check9"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), QStringLiteral("LRCLIB"));
+        EXPECT_EQ(box->isVisible(), c.enabled);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(box->geometry().top(), toPixels(1770 + 5 * 255));
+        const QCheckBox *fifth = window.controls().sourceBoxes[4];
+        const QCheckBox *firstOption = window.controls().Check5;
+        EXPECT_LT(fifth->geometry().bottom(), box->geometry().top() + 1);
+        EXPECT_EQ(firstOption->geometry().top(), toPixels(3390 + (c.enabled ? 255 : 0)));
+    }
+}
+
+} // namespace
