@@ -1,3 +1,4 @@
+#include "support/fakelrclib.h"
 #include "support/fixtures.h"
 #include "support/fixturesites.h"
 #include "support/qtprinters.h"
@@ -170,6 +171,54 @@ TEST_F(ConsoleSearchTest, HelpAndVersionNeedNoDisplay)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--home <dir>"));
     EXPECT_TRUE(help.out.contains("--search"));
+}
+
+} // namespace
+
+namespace {
+
+// LRCLIB asked from the command line: its row beside the sites', with its synced text, album
+// and length, and what it was sent.
+TEST_F(ConsoleSearchTest, LrclibRowsCarryTheirSyncedTextAndTheQueryNamesTheSong)
+{
+    FakeLrclib lrclib;
+    ASSERT_TRUE(lrclib.listen());
+    lrclib.onGet("artist_name=Some%20Band&track_name=Hello",
+                 FakeLrclib::reply(200, R"({"id":3,"trackName":"Hello","artistName":"Some Band",)"
+                                        R"("albumName":"First","duration":201.6,)"
+                                        R"("instrumental":false,"plainLyrics":"Hello there",)"
+                                        R"("syncedLyrics":"[00:01.20] Hello there"})"));
+    QByteArray conf = fileBytes(home.filePath(QStringLiteral("melvane.conf")));
+    conf.replace("[lrclib]\nenabled=false\n", "[lrclib]\nbase=" + lrclib.base().toEncoded() +
+                                                  "\n[about]\nhomepage=https://melvane.example/\n");
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("melvane.conf")), conf));
+    for (const auto &site : sites)
+        site->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("not-found.html"))));
+
+    const Outcome json = melvane({QStringLiteral("--search"), QStringLiteral("--json"),
+                                  QStringLiteral("Some Band"), QStringLiteral("Hello")});
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(json.out).object().value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 1) << json.out.toStdString();
+    const QJsonObject row = rows[0].toObject();
+    EXPECT_EQ(row[QStringLiteral("engine")].toString(), QStringLiteral("LRCLIB"));
+    EXPECT_EQ(row[QStringLiteral("relevancy")].toString(), QStringLiteral("High"));
+    EXPECT_EQ(row[QStringLiteral("lyrics")].toString(), QStringLiteral("Hello there"));
+    EXPECT_EQ(row[QStringLiteral("syncedLyrics")].toString(),
+              QStringLiteral("[00:01.20] Hello there"));
+    EXPECT_EQ(row[QStringLiteral("album")].toString(), QStringLiteral("First"));
+    EXPECT_EQ(row[QStringLiteral("duration")].toInt(), 202);
+
+    ASSERT_EQ(lrclib.site().requests().size(), 1);
+    const QByteArray request = lrclib.site().requests()[0];
+    EXPECT_TRUE(
+        request.startsWith("GET /api/get?artist_name=Some%20Band&track_name=Hello HTTP/1.1\r\n"))
+        << request.toStdString();
+    EXPECT_TRUE(request.contains("\r\nUser-Agent: Melvane/" MELVANE_VERSION
+                                 " (https://melvane.example/)\r\n"))
+        << request.toStdString();
+    EXPECT_FALSE(request.contains("duration")) << "no player, no length";
 }
 
 } // namespace
