@@ -13,6 +13,7 @@ idle=${IDLE_SECONDS:-60}
 
 echo "== search engine"
 build/bench/search_bench --benchmark_counters_tabular=true
+build/bench/lrclib_bench --benchmark_counters_tabular=true
 build/bench/cache_bench --benchmark_counters_tabular=true
 
 bash scripts/bench-command-line.sh
