@@ -1,6 +1,9 @@
 #include "deploymentconfig.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <functional>
 
 namespace melvane {
 
@@ -129,6 +132,108 @@ DeploymentConfig DeploymentConfig::defaults()
     return config;
 }
 
+namespace {
+
+// Reads one value into the configuration; returns what is wrong with it, or nothing.
+using KeyReader = std::function<std::optional<QString>(DeploymentConfig &, QStringView)>;
+
+KeyReader hostReader(HostPort DeploymentConfig::*field)
+{
+    return [field](DeploymentConfig &config, QStringView value) -> std::optional<QString> {
+        const std::optional<HostPort> parsed = HostPort::parse(value);
+        if (!parsed)
+            return QStringLiteral("not a host[:port]: %1").arg(value);
+        config.*field = *parsed;
+        return std::nullopt;
+    };
+}
+
+KeyReader textReader(QString DeploymentConfig::*field, const char *key)
+{
+    return [field, key](DeploymentConfig &config, QStringView value) -> std::optional<QString> {
+        if (value.isEmpty())
+            return QStringLiteral("empty value for %1").arg(QLatin1String(key));
+        config.*field = value.toString();
+        return std::nullopt;
+    };
+}
+
+std::optional<QString> readLrclibBase(DeploymentConfig &config, QStringView value)
+{
+    const QUrl base(value.toString(), QUrl::StrictMode);
+    const bool web =
+        base.scheme() == QLatin1String("https") || base.scheme() == QLatin1String("http");
+    if (!base.isValid() || !web || base.host().isEmpty())
+        return QStringLiteral("not an http(s) address: %1").arg(value);
+    config.lrclibBase = base.adjusted(QUrl::StripTrailingSlash);
+    if (config.lrclibBase.path() == QLatin1String("/"))
+        config.lrclibBase.setPath(QString());
+    return std::nullopt;
+}
+
+std::optional<QString> readLrclibEnabled(DeploymentConfig &config, QStringView value)
+{
+    const std::optional<bool> on = truthValue(value);
+    if (!on)
+        return QStringLiteral("not true or false: %1").arg(value);
+    config.lrclibEnabled = *on;
+    return std::nullopt;
+}
+
+// The reader of a key in a section; nullptr for a key the file may not hold.
+KeyReader readerOf(const QString &section, const QString &key)
+{
+    if (isSiteSection(section)) {
+        const int index = section[6].unicode() - u'0';
+        if (key == QLatin1String("host"))
+            return [index](DeploymentConfig &config, QStringView value) -> std::optional<QString> {
+                const std::optional<HostPort> parsed = HostPort::parse(value);
+                if (!parsed)
+                    return QStringLiteral("not a host[:port]: %1").arg(value);
+                config.sources[index].address = *parsed;
+                return std::nullopt;
+            };
+        if (key == QLatin1String("label"))
+            return [index](DeploymentConfig &config, QStringView value) -> std::optional<QString> {
+                if (value.isEmpty())
+                    return QStringLiteral("empty value for label");
+                config.sources[index].label = value.toString();
+                return std::nullopt;
+            };
+        return nullptr;
+    }
+    static const QHash<QString, KeyReader> readers = {
+        {QStringLiteral("web/search"), hostReader(&DeploymentConfig::webSearch)},
+        {QStringLiteral("web/store"), hostReader(&DeploymentConfig::store)},
+        {QStringLiteral("lrclib/base"), readLrclibBase},
+        {QStringLiteral("lrclib/enabled"), readLrclibEnabled},
+        {QStringLiteral("about/homepage"), textReader(&DeploymentConfig::homepage, "homepage")},
+        {QStringLiteral("about/email"), textReader(&DeploymentConfig::email, "email")},
+        {QStringLiteral("about/notice"), textReader(&DeploymentConfig::notice, "notice")},
+    };
+    return readers.value(section + u'/' + key);
+}
+
+// Rows are told apart by their label, so two sources may not share one.
+void makeLabelsDistinct(DeploymentConfig &config, QList<QString> *problems)
+{
+    for (int i = 1; i < kSourceCount; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (config.sources[i].label != config.sources[j].label)
+                continue;
+            if (problems)
+                problems->append(QStringLiteral("sources %1 and %2 share the label \"%3\"")
+                                     .arg(j)
+                                     .arg(i)
+                                     .arg(escapedForReport(config.sources[i].label)));
+            config.sources[i].label = QStringLiteral("%1 (%2)").arg(config.sources[i].label).arg(i);
+            break;
+        }
+    }
+}
+
+} // namespace
+
 DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *problems)
 {
     DeploymentConfig config = defaults();
@@ -160,86 +265,13 @@ DeploymentConfig DeploymentConfig::parse(QStringView ini, QList<QString> *proble
             continue;
         }
         const QString key = line.left(equals).trimmed().toString().toLower();
-        const QStringView value = line.mid(equals + 1).trimmed();
-
-        auto setHost = [&](HostPort &target) {
-            if (auto parsed = HostPort::parse(value))
-                target = *parsed;
-            else
-                complain(lineNumber, QStringLiteral("not a host[:port]: %1").arg(value));
-        };
-        auto setText = [&](QString &target) {
-            if (value.isEmpty())
-                complain(lineNumber, QStringLiteral("empty value for %1").arg(key));
-            else
-                target = value.toString();
-        };
-
-        bool known = true;
-        if (isSiteSection(section)) {
-            SourceSite &site = config.sources[section[6].unicode() - u'0'];
-            if (key == QLatin1String("host"))
-                setHost(site.address);
-            else if (key == QLatin1String("label"))
-                setText(site.label);
-            else
-                known = false;
-        } else if (section == QLatin1String("web")) {
-            if (key == QLatin1String("search"))
-                setHost(config.webSearch);
-            else if (key == QLatin1String("store"))
-                setHost(config.store);
-            else
-                known = false;
-        } else if (section == QLatin1String("lrclib")) {
-            if (key == QLatin1String("base")) {
-                const QUrl base(value.toString(), QUrl::StrictMode);
-                const bool web = base.scheme() == QLatin1String("https") ||
-                                 base.scheme() == QLatin1String("http");
-                if (base.isValid() && web && !base.host().isEmpty()) {
-                    config.lrclibBase = base.adjusted(QUrl::StripTrailingSlash);
-                    if (config.lrclibBase.path() == QLatin1String("/"))
-                        config.lrclibBase.setPath(QString());
-                } else
-                    complain(lineNumber, QStringLiteral("not an http(s) address: %1").arg(value));
-            } else if (key == QLatin1String("enabled")) {
-                if (const std::optional<bool> on = truthValue(value))
-                    config.lrclibEnabled = *on;
-                else
-                    complain(lineNumber, QStringLiteral("not true or false: %1").arg(value));
-            } else {
-                known = false;
-            }
-        } else if (section == QLatin1String("about")) {
-            if (key == QLatin1String("homepage"))
-                setText(config.homepage);
-            else if (key == QLatin1String("email"))
-                setText(config.email);
-            else if (key == QLatin1String("notice"))
-                setText(config.notice);
-            else
-                known = false;
-        } else {
-            known = false;
-        }
-        if (!known)
+        const KeyReader read = readerOf(section, key);
+        if (!read)
             complain(lineNumber, QStringLiteral("unknown key [%1] %2").arg(section, key));
+        else if (const std::optional<QString> wrong = read(config, line.mid(equals + 1).trimmed()))
+            complain(lineNumber, *wrong);
     }
-
-    // Rows are told apart by their label, so two sources may not share one.
-    for (int i = 1; i < kSourceCount; ++i) {
-        for (int j = 0; j < i; ++j) {
-            if (config.sources[i].label != config.sources[j].label)
-                continue;
-            if (problems)
-                problems->append(QStringLiteral("sources %1 and %2 share the label \"%3\"")
-                                     .arg(j)
-                                     .arg(i)
-                                     .arg(escapedForReport(config.sources[i].label)));
-            config.sources[i].label = QStringLiteral("%1 (%2)").arg(config.sources[i].label).arg(i);
-            break;
-        }
-    }
+    makeLabelsDistinct(config, problems);
     return config;
 }
 
