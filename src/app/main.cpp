@@ -8,6 +8,7 @@
 #include "platform/instancelock.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
+#include "player/mprisfollower.h"
 #include "search/searchengine.h"
 #include "ui/desktopshell.h"
 #include "ui/dialogprompts.h"
@@ -72,8 +73,13 @@ int runWindows(const QString &home)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         titles = std::make_unique<melvane::XcbWindowTitles>();
 
+    // MPRIS players on the session bus, on X11 and Wayland alike; without a bus, none.
+    melvane::MprisFollower mpris(melvane::MprisFollower::sessionBusIfAny());
+    mpris.start();
+
     melvane::SearchWindow searchWindow(engine, prompts, shell, config);
     searchWindow.setWindowTitleSource(titles.get());
+    searchWindow.setMprisFollower(&mpris);
     // The autostarted program keeps the folder it was given.
     QStringList startArguments;
     if (!home.isEmpty())

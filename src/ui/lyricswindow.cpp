@@ -166,13 +166,13 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     Label1->setObjectName(QStringLiteral("Label1"));
     progress1 = new QLabel(QStringLiteral("Idle"), this);
     progress1->setObjectName(QStringLiteral("progress1"));
-    Label13 = new QLabel(QStringLiteral("Winamp"), this);
+    Label13 = new QLabel(QStringLiteral("Player"), this);
     Label13->setObjectName(QStringLiteral("Label13"));
     winamp1 = new QLabel(QStringLiteral("--"), this);
     winamp1->setObjectName(QStringLiteral("winamp1"));
     Label2 = new QLabel(QStringLiteral("More info"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    autoget = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
+    autoget = new QCheckBox(QStringLiteral("Autoget lyrics for the playing song"), this);
     autoget->setObjectName(QStringLiteral("autoget"));
 
     auto makeButton = [this](const char *name, const char *picture, int widthTwips,

@@ -148,11 +148,11 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
     popup = option("popup", "Popup the lyrics window when searching", true);
     onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
-    autogett1 = option("autogett1", "Autoget lyrics for winamp songs", false);
+    autogett1 = option("autogett1", "Autoget lyrics for the playing song", false);
     lyricsontop = option("lyricsontop", "Lyrics window on top", false);
     searchontop = option("searchontop", "Search window on top", false);
     Check6 = option("Check6", "Skip splash screen on startup", false);
-    Check8 = option("Check8", "Autostart with windows", false);
+    Check8 = option("Check8", "Start at login", false);
 
     connect(Check5, &QCheckBox::stateChanged, this,
             [this] { m_engine.options().onlyHighRelevancy = Check5->checkState() == Qt::Checked; });
@@ -467,7 +467,7 @@ void SearchWindow::popUpLyricsWindow()
 void SearchWindow::copyPlayerSong()
 {
     PlayerState &state = player();
-    fetchname(state);
+    m_watch.splitPlayerSong();
     Text1->setText(state.winampArtist);
     Text2->setText(state.winampTitle);
     show();

@@ -103,8 +103,8 @@ protected:
 
 TEST_F(LyricsWindowTest, CarriesItsDesignTexts)
 {
-    EXPECT_EQ(lyrics->autoget->text(), QStringLiteral("Autoget lyrics for winamp songs"));
-    EXPECT_EQ(lyrics->Label13->text(), QStringLiteral("Winamp"));
+    EXPECT_EQ(lyrics->autoget->text(), QStringLiteral("Autoget lyrics for the playing song"));
+    EXPECT_EQ(lyrics->Label13->text(), QStringLiteral("Player"));
     EXPECT_EQ(lyrics->winamp1->text(), QStringLiteral("--"));
     EXPECT_EQ(lyrics->Label1->text(), QStringLiteral("Progress"));
     EXPECT_EQ(lyrics->progress1->text(), QStringLiteral("Idle"));
