@@ -133,6 +133,19 @@ int main(int argc, char **argv)
         return melvane::runConsoleSearch(folder, melvane::loadDeploymentConfig(folder), line.artist,
                                          line.song, line.json);
     }
+    case melvane::CommandLine::Mode::SearchPlaying: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+        const melvane::ProgramFolder folder = programFolder(line.home);
+        if (folder.path().isEmpty())
+            return 2;
+        return melvane::runSearchPlaying(folder, melvane::loadDeploymentConfig(folder), line.json);
+    }
+    case melvane::CommandLine::Mode::NowPlaying: {
+        QCoreApplication app(argc, argv);
+        return melvane::runNowPlaying();
+    }
     case melvane::CommandLine::Mode::Windows:
         break;
     }
