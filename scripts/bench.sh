@@ -2,9 +2,10 @@
 # Measures Melvane's speed and prints a table: the search engine's benchmarks (Google
 # Benchmark), one tick of the player watch against a private Xvfb server, the start-up with the
 # splash skipped, and the processor time and memory Melvane takes while idle with a player
-# window present; and `melvane --search` side by side with curl fetching the same pages. Exits
-# non-zero when idle use reaches 1 % of one core or 80 MiB, or the search takes more than twice
-# curl's time.
+# window present; `melvane --search` side by side with curl fetching the same pages; and the
+# MPRIS figures of scripts/bench-mpris.sh. Exits non-zero when idle use reaches 1 % of one core
+# or 80 MiB, the search takes more than twice curl's time, or a player's song change takes more
+# than 150 ms to start its search.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -49,3 +50,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     echo "== idle with a player window for ${idle} s: ${percent}% of one core, $(( rss / 1024 )) MiB resident"
     awk -v p="$percent" -v r="$rss" "BEGIN { exit !(p < 1.0 && r < 80 * 1024) }"
 ' _ "$idle"
+
+bash scripts/bench-mpris.sh

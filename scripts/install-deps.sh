@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6svg6
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
-    xvfb xauth
+    xvfb xauth dbus-daemon
     poppler-utils trayer xdotool imagemagick
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev

@@ -9,7 +9,9 @@ namespace {
 
 const QString kUsage = QStringLiteral("Usage: melvane [--home <dir>]\n"
                                       "       melvane [--home <dir>] --search [--json] <artist> "
-                                      "<song>\n");
+                                      "<song>\n"
+                                      "       melvane [--home <dir>] --search-playing [--json]\n"
+                                      "       melvane --now-playing\n");
 
 // The options QGuiApplication and QApplication take from the command line themselves.
 const char *const kQtValueOptions[] = {
@@ -35,9 +37,19 @@ struct Options {
                        "result row, then the lyrics of the first. Exit 0 when lyrics were "
                        "found, 1 when none, 2 for bad input, 3 when none were found and a "
                        "source failed.")};
+    QCommandLineOption searchPlaying{
+        QStringLiteral("search-playing"),
+        QStringLiteral("Search for the lyrics of the song the followed MPRIS player plays, as "
+                       "--search does. Exit 1 when no player plays or pauses.")};
+    QCommandLineOption nowPlaying{
+        QStringLiteral("now-playing"),
+        QStringLiteral("Print the song of the followed MPRIS player (the one playing, of several "
+                       "the one that began last, else a paused one) as "
+                       "ARTIST<tab>TITLE<tab>ALBUM<tab>SECONDS<tab>PLAYER. Exit 1 when no "
+                       "player plays or pauses.")};
     QCommandLineOption json{QStringLiteral("json"),
-                            QStringLiteral("With --search: print the rows and their lyrics as "
-                                           "one JSON document.")};
+                            QStringLiteral("With --search or --search-playing: print the rows "
+                                           "and their lyrics as one JSON document.")};
 };
 
 void describe(QCommandLineParser &parser, const Options &options)
@@ -47,7 +59,8 @@ void describe(QCommandLineParser &parser, const Options &options)
                        "melvane.conf.\nWithout options it opens its search window."));
     // -platform and its kind are single-dash words, as Qt has always taken them.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({options.help, options.version, options.home, options.search, options.json});
+    parser.addOptions({options.help, options.version, options.home, options.search,
+                       options.searchPlaying, options.nowPlaying, options.json});
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -101,6 +114,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
     const QStringList names = parser.positionalArguments();
     line.json = parser.isSet(options.json);
+    const int modes = int(parser.isSet(options.search)) + int(parser.isSet(options.searchPlaying)) +
+                      int(parser.isSet(options.nowPlaying));
+    if (modes > 1)
+        return usageError(QStringLiteral("--search, --search-playing and --now-playing go alone"));
+    if (parser.isSet(options.nowPlaying)) {
+        if (!names.isEmpty() || line.json)
+            return usageError(QStringLiteral("--now-playing takes nothing more"));
+        line.mode = Mode::NowPlaying;
+        return line;
+    }
+    if (parser.isSet(options.searchPlaying)) {
+        if (!names.isEmpty())
+            return usageError(QStringLiteral("--search-playing takes no artist or song"));
+        line.mode = Mode::SearchPlaying;
+        return line;
+    }
     if (!parser.isSet(options.search)) {
         if (!names.isEmpty() || line.json)
             return usageError(QStringLiteral("an artist, a song and --json go with --search"));
@@ -119,7 +148,7 @@ QString CommandLine::helpText()
     QCommandLineParser parser;
     const Options options;
     describe(parser, options);
-    // Qt's own usage line knows one form only; the program has two.
+    // Qt's own usage line knows one form only; the program has four.
     QString text = parser.helpText();
     const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
     text.replace(0, firstLineEnd + 1, kUsage);

@@ -8,7 +8,7 @@ namespace melvane {
 // What the command line asks for. It is read before any application object exists, so that a
 // usage error is reported the same way with or without a display.
 struct CommandLine {
-    enum class Mode { Windows, Search, Help, Version, UsageError };
+    enum class Mode { Windows, Search, SearchPlaying, NowPlaying, Help, Version, UsageError };
 
     Mode mode = Mode::Windows;
     // --home as given; empty when not given.

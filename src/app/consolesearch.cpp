@@ -3,6 +3,7 @@
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
 #include "platform/prompts.h"
+#include "player/mprisfollower.h"
 #include "search/searchengine.h"
 
 #include <QEventLoop>
@@ -56,6 +57,45 @@ void applySettings(const QString &path, OptionFlags &options)
         options.sortByRelevancy = *record.sortByRelevancy;
 }
 
+// What the players on the bus have all answered within, even when one of them hangs: the list
+// of names, then each one's properties.
+constexpr int kPlayersWaitMs = 2 * MprisFollower::kCallTimeoutMs + 1000;
+
+// The followed player once the players present have answered.
+const MprisPlayer *followedPlayer(MprisFollower &follower)
+{
+    follower.start();
+    if (!follower.isReady()) {
+        QEventLoop loop;
+        QObject::connect(&follower, &MprisFollower::ready, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kPlayersWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const MprisPlayer *player = follower.followed();
+    return player && !player->track.title.isEmpty() ? player : nullptr;
+}
+
+void reportNoPlayer(std::FILE *err)
+{
+    std::fprintf(err, "melvane: no player is playing\n");
+}
+
+// A field of a tab-separated line.
+QByteArray field(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text.toLocal8Bit();
+}
+
+// What a search started from a player adds to the JSON document.
+struct FromPlayer {
+    TrackHints hints;
+    QString player;
+};
+
 // Rows in the order the lyrics window would list them.
 void sortByRelevancy(QList<SearchResult> &rows)
 {
@@ -64,11 +104,9 @@ void sortByRelevancy(QList<SearchResult> &rows)
     });
 }
 
-} // namespace
-
-int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
-                     const QString &artist, const QString &song, bool json, std::FILE *out,
-                     std::FILE *err)
+int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
+                  const QString &artist, const QString &song, const FromPlayer *fromPlayer,
+                  bool json, std::FILE *out, std::FILE *err)
 {
     ConsolePrompts prompts(err);
     SearchEngine engine(SourceTable(config), folder, prompts);
@@ -85,7 +123,7 @@ int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config
         outcome = end;
         loop.quit();
     });
-    engine.startSearch(artist, song);
+    engine.startSearch(artist, song, fromPlayer ? fromPlayer->hints : TrackHints());
     if (!engine.isSearching() && !outcome)
         return 2; // refused, with its message already on standard error
     if (!outcome)
@@ -117,9 +155,14 @@ int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config
             }
             listed.append(object);
         }
-        const QJsonObject document{{QStringLiteral("artist"), engine.state().artist},
-                                   {QStringLiteral("song"), engine.state().song},
-                                   {QStringLiteral("rows"), listed}};
+        QJsonObject document{{QStringLiteral("artist"), engine.state().artist},
+                             {QStringLiteral("song"), engine.state().song},
+                             {QStringLiteral("rows"), listed}};
+        if (fromPlayer) {
+            document.insert(QStringLiteral("album"), fromPlayer->hints.album);
+            document.insert(QStringLiteral("seconds"), fromPlayer->hints.seconds);
+            document.insert(QStringLiteral("player"), fromPlayer->player);
+        }
         std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), out);
     } else {
         for (const SearchResult &row : std::as_const(rows)) {
@@ -138,6 +181,50 @@ int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config
     if (!rows.isEmpty())
         return 0;
     return outcome->sourceFailed ? 3 : 1;
+}
+
+} // namespace
+
+int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
+                     const QString &artist, const QString &song, bool json, std::FILE *out,
+                     std::FILE *err)
+{
+    return consoleSearch(folder, config, artist, song, nullptr, json, out, err);
+}
+
+int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config, bool json,
+                     std::FILE *out, std::FILE *err)
+{
+    MprisFollower follower(MprisFollower::sessionBusIfAny());
+    const MprisPlayer *player = followedPlayer(follower);
+    if (!player) {
+        reportNoPlayer(err);
+        return 1;
+    }
+    QString artist;
+    QString title = player->track.title;
+    player->track.searchNames(&artist, &title);
+    const FromPlayer from{player->track.hints(), mprisPlayerName(player->busName)};
+    return consoleSearch(folder, config, artist, title, &from, json, out, err);
+}
+
+int runNowPlaying(std::FILE *out, std::FILE *err)
+{
+    MprisFollower follower(MprisFollower::sessionBusIfAny());
+    const MprisPlayer *player = followedPlayer(follower);
+    if (!player) {
+        reportNoPlayer(err);
+        return 1;
+    }
+    QString artist;
+    QString title = player->track.title;
+    player->track.searchNames(&artist, &title);
+    const TrackHints hints = player->track.hints();
+    std::fprintf(out, "%s\t%s\t%s\t%d\t%s\n", field(artist).constData(), field(title).constData(),
+                 field(hints.album).constData(), hints.seconds,
+                 field(mprisPlayerName(player->busName)).constData());
+    std::fflush(out);
+    return 0;
 }
 
 } // namespace melvane

@@ -8,6 +8,7 @@
 #include "platform/instancelock.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
+#include "player/mprisfollower.h"
 #include "search/searchengine.h"
 #include "ui/desktopshell.h"
 #include "ui/dialogprompts.h"
@@ -72,8 +73,13 @@ int runWindows(const QString &home)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         titles = std::make_unique<melvane::XcbWindowTitles>();
 
+    // MPRIS players on the session bus, on X11 and Wayland alike; without a bus, none.
+    melvane::MprisFollower mpris(melvane::MprisFollower::sessionBusIfAny());
+    mpris.start();
+
     melvane::SearchWindow searchWindow(engine, prompts, shell, config);
     searchWindow.setWindowTitleSource(titles.get());
+    searchWindow.setMprisFollower(&mpris);
     // The autostarted program keeps the folder it was given.
     QStringList startArguments;
     if (!home.isEmpty())
@@ -126,6 +132,19 @@ int main(int argc, char **argv)
             return 2;
         return melvane::runConsoleSearch(folder, melvane::loadDeploymentConfig(folder), line.artist,
                                          line.song, line.json);
+    }
+    case melvane::CommandLine::Mode::SearchPlaying: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+        const melvane::ProgramFolder folder = programFolder(line.home);
+        if (folder.path().isEmpty())
+            return 2;
+        return melvane::runSearchPlaying(folder, melvane::loadDeploymentConfig(folder), line.json);
+    }
+    case melvane::CommandLine::Mode::NowPlaying: {
+        QCoreApplication app(argc, argv);
+        return melvane::runNowPlaying();
     }
     case melvane::CommandLine::Mode::Windows:
         break;

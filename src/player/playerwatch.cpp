@@ -1,6 +1,7 @@
 #include "playerwatch.h"
 
 #include "platform/windowtitles.h"
+#include "player/mprisfollower.h"
 #include "search/searchengine.h"
 
 namespace melvane {
@@ -43,6 +44,9 @@ void PlayerWatch::setTitleSource(WindowTitleSource *titles)
 
 bool PlayerWatch::playerWatch()
 {
+    if (const MprisPlayer *followed = m_mpris ? m_mpris->followed() : nullptr)
+        return mprisWatch(followed->track);
+
     QString song = m_titles ? readWinampSong(*m_titles) : QString();
     if (song.isEmpty())
         song = kNoPlayer;
@@ -62,6 +66,42 @@ bool PlayerWatch::playerWatch()
     }
     m_player.lastWinampSong = song;
     return false;
+}
+
+bool PlayerWatch::mprisWatch(const MprisTrack &track)
+{
+    const QString shown = track.shown();
+    m_player.winampSong = shown.isEmpty() ? kNoPlayer : shown;
+    if (!m_engine.autogetOn())
+        return false;
+    const QString song = track.songKey();
+    const bool changed = song != m_player.lastWinampSong;
+    m_player.lastWinampSong = song;
+    QString artist;
+    QString title;
+    if (!changed || !track.searchNames(&artist, &title))
+        return false;
+    m_player.winampArtist = artist;
+    m_player.winampTitle = title;
+    if (m_fillBoxes)
+        m_fillBoxes(artist, title);
+    m_engine.stopSearch();
+    m_engine.startSearch(artist, title, track.hints());
+    return true;
+}
+
+bool PlayerWatch::splitPlayerSong()
+{
+    const MprisPlayer *followed = m_mpris ? m_mpris->followed() : nullptr;
+    if (!followed)
+        return fetchname(m_player);
+    QString artist;
+    QString title;
+    if (!followed->track.searchNames(&artist, &title))
+        return false;
+    m_player.winampArtist = artist;
+    m_player.winampTitle = title;
+    return true;
 }
 
 } // namespace melvane

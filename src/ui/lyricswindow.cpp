@@ -210,13 +210,13 @@ void LyricsWindow::buildInfoRows()
     c.Label1->setObjectName(QStringLiteral("Label1"));
     c.progress1 = new QLabel(QStringLiteral("Idle"), this);
     c.progress1->setObjectName(QStringLiteral("progress1"));
-    c.Label13 = new QLabel(QStringLiteral("Winamp"), this);
+    c.Label13 = new QLabel(QStringLiteral("Player"), this);
     c.Label13->setObjectName(QStringLiteral("Label13"));
     c.winamp1 = new QLabel(QStringLiteral("--"), this);
     c.winamp1->setObjectName(QStringLiteral("winamp1"));
     c.Label2 = new QLabel(QStringLiteral("More info"), this);
     c.Label2->setObjectName(QStringLiteral("Label2"));
-    c.autoget = new QCheckBox(QStringLiteral("Autoget lyrics for winamp songs"), this);
+    c.autoget = new QCheckBox(QStringLiteral("Autoget lyrics for the playing song"), this);
     c.autoget->setObjectName(QStringLiteral("autoget"));
 }
 

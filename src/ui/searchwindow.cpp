@@ -201,11 +201,11 @@ void SearchWindow::buildOptions()
     c.sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
     c.popup = option("popup", "Popup the lyrics window when searching", true);
     c.onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
-    c.autogett1 = option("autogett1", "Autoget lyrics for winamp songs", false);
+    c.autogett1 = option("autogett1", "Autoget lyrics for the playing song", false);
     c.lyricsontop = option("lyricsontop", "Lyrics window on top", false);
     c.searchontop = option("searchontop", "Search window on top", false);
     c.Check6 = option("Check6", "Skip splash screen on startup", false);
-    c.Check8 = option("Check8", "Autostart with windows", false);
+    c.Check8 = option("Check8", "Start at login", false);
 
     // Check5's flag, too, starts as the box shows it.
     m_engine.options().onlyHighRelevancy = c.Check5->isChecked();
@@ -535,7 +535,7 @@ void SearchWindow::popUpLyricsWindow()
 void SearchWindow::copyPlayerSong()
 {
     PlayerState &state = player();
-    fetchname(state);
+    m_watch.splitPlayerSong();
     m_controls.Text1->setText(state.winampArtist);
     m_controls.Text2->setText(state.winampTitle);
     show();

@@ -22,6 +22,7 @@ namespace melvane {
 class Autostart;
 class ImageButton;
 class LyricsWindow;
+class MprisFollower;
 class SearchEngine;
 class Shell;
 class WindowPrompts;
@@ -53,6 +54,8 @@ public:
     PlayerState &player() { return m_watch.state(); }
     // Where the player window is looked for; nullptr: nowhere.
     void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
+    // The MPRIS players, followed before the player window; nullptr: none.
+    void setMprisFollower(const MprisFollower *follower) { m_watch.setMprisFollower(follower); }
 
     // 6495 and 1455 twips high in turn; always 1455 while a search runs, 6495 from any other
     // height.
@@ -65,11 +68,10 @@ public:
     void removeTrayIcon(QWidget *window);
     QSystemTrayIcon *trayIcon() const { return m_tray; }
 
-    // Where "Autostart with windows" writes its entry, and the program it starts with its
-    // arguments.
+    // Where "Start at login" writes its entry, and the program it starts with its arguments.
     void setAutostart(const Autostart *autostart, const QString &program,
                       const QStringList &arguments = {});
-    // Writes or deletes the autostart entry as "Autostart with windows" says.
+    // Writes or deletes the autostart entry as "Start at login" says.
     void applyAutostart();
 
     SearchEngine &engine() { return m_engine; }

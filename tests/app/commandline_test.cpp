@@ -48,6 +48,11 @@ const BadCommandLine kBadCommandLines[] = {
     {"HomeWithAnEmptyFolder", {"--home", ""}},
     {"HomeTwice", {"--home", "/tmp/a", "--home", "/tmp/b"}},
     {"ValueForASwitch", {"--json=yes", "--search", "Some Band", "Hello"}},
+    {"NowPlayingWithJson", {"--now-playing", "--json"}},
+    {"NowPlayingWithNames", {"--now-playing", "Some Band", "Hello"}},
+    {"SearchPlayingWithNames", {"--search-playing", "Some Band", "Hello"}},
+    {"SearchAndSearchPlaying", {"--search", "Some Band", "Hello", "--search-playing"}},
+    {"NowPlayingAndSearchPlaying", {"--now-playing", "--search-playing"}},
 };
 
 const Environment kEnvironments[] = {
@@ -98,9 +103,10 @@ TEST(CommandLine, TheHelpSaysWhatTheProgramTakes)
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
-    EXPECT_TRUE(
-        help.startsWith("Usage: melvane [--home <dir>]\n"
-                        "       melvane [--home <dir>] --search [--json] <artist> <song>\n"))
+    EXPECT_TRUE(help.startsWith("Usage: melvane [--home <dir>]\n"
+                                "       melvane [--home <dir>] --search [--json] <artist> <song>\n"
+                                "       melvane [--home <dir>] --search-playing [--json]\n"
+                                "       melvane --now-playing\n"))
         << help.toStdString();
     EXPECT_FALSE(help.contains("-platform")) << "Qt's own options are taken, not shown";
 }
@@ -151,6 +157,15 @@ TEST(CommandLine, GoodCommandLinesAreReadAsMeant)
          "",
          "",
          false},
+        {"now playing", {"--now-playing"}, Mode::NowPlaying, "", "", "", false},
+        {"search playing", {"--search-playing"}, Mode::SearchPlaying, "", "", "", false},
+        {"search playing as json at home",
+         {"--home", "/srv/l", "--search-playing", "--json"},
+         Mode::SearchPlaying,
+         "/srv/l",
+         "",
+         "",
+         true},
         {"help", {"-h"}, Mode::Help, "", "", "", false},
         {"version", {"--version"}, Mode::Version, "", "", "", false},
     };

@@ -1,7 +1,10 @@
 // Draws Melvane's windows as a user sees them and saves each as a PNG: the splash, the search
-// window compact and expanded, and the lyrics window after a search against local fake sites.
+// window compact and expanded, the lyrics window after a search against local fake sites, and,
+// on a session bus, the lyrics window following a fake MPRIS player.
 #include "app/splashwindow.h"
+#include "player/mprisfollower.h"
 #include "search/searchengine.h"
+#include "support/fakemprisplayer.h"
 #include "support/fixtures.h"
 #include "support/fixturesites.h"
 #include "support/recordingshell.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,5 +100,20 @@ int main(int argc, char **argv)
     history.setAttribute(Qt::WA_DeleteOnClose, false);
     history.show();
     ok = save(&history, folder, "history") && ok;
+    history.close();
+
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        MprisFollower follower(MprisFollower::sessionBusIfAny());
+        follower.start();
+        search.setMprisFollower(&follower);
+        FakeMprisPlayer player(
+            QStringLiteral("vlc"), QStringLiteral("Playing"),
+            FakeMprisPlayer::song({"Some Band"}, "Hello", "Greatest", 245'000'000, "/t/1"));
+        QLabel *label = search.lyricsWindow()->controls().winamp1;
+        if (!QTest::qWaitFor([label] { return label->text() == "Some Band - Hello"; }, 5000))
+            ok = false;
+        ok = save(search.lyricsWindow(), folder, "lyrics-player") && ok;
+        search.setMprisFollower(nullptr);
+    }
     return ok ? 0 : 1;
 }

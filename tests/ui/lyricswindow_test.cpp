@@ -104,8 +104,8 @@ protected:
 TEST_F(LyricsWindowTest, CarriesItsDesignTexts)
 {
     EXPECT_EQ(lyrics->controls().autoget->text(),
-              QStringLiteral("Autoget lyrics for winamp songs"));
-    EXPECT_EQ(lyrics->controls().Label13->text(), QStringLiteral("Winamp"));
+              QStringLiteral("Autoget lyrics for the playing song"));
+    EXPECT_EQ(lyrics->controls().Label13->text(), QStringLiteral("Player"));
     EXPECT_EQ(lyrics->controls().winamp1->text(), QStringLiteral("--"));
     EXPECT_EQ(lyrics->controls().Label1->text(), QStringLiteral("Progress"));
     EXPECT_EQ(lyrics->controls().progress1->text(), QStringLiteral("Idle"));

@@ -90,6 +90,7 @@ TEST_F(SearchWindowTest, OpensReadyWithEmptyBoxesAndLabelledSourceBoxes)
         EXPECT_TRUE(engine->options().sourceEnabled[i]) << "the option follows its box";
     }
     EXPECT_FALSE(window->hasLyricsWindow() && window->lyricsWindow()->isVisible());
+    EXPECT_EQ(window->controls().Check8->text(), QStringLiteral("Start at login"));
 }
 
 TEST_F(SearchWindowTest, EnterWithAnEmptyBoxWarnsAndMovesTheFocus)
@@ -258,7 +259,7 @@ TEST_F(SearchWindowTest, TheTwoAutoGetBoxesMirrorEachOtherOnce)
 {
     QCheckBox *mirror = window->controls().autogett1;
     QCheckBox *option = window->lyricsWindow()->controls().autoget;
-    EXPECT_EQ(mirror->text(), QStringLiteral("Autoget lyrics for winamp songs"));
+    EXPECT_EQ(mirror->text(), QStringLiteral("Autoget lyrics for the playing song"));
     QSignalSpy mirrorChanges(mirror, &QCheckBox::stateChanged);
     QSignalSpy optionChanges(option, &QCheckBox::stateChanged);
 

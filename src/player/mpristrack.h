@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/searchstate.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace melvane {
+
+// Where an MPRIS player stands, from its PlaybackStatus.
+enum class MprisStatus { Stopped, Paused, Playing };
+
+MprisStatus mprisStatus(const QString &playbackStatus);
+
+// The song an MPRIS player announces in its Metadata.
+struct MprisTrack {
+    QStringList artists; // xesam:artist
+    QString title;       // xesam:title
+    QString album;       // xesam:album
+    qint64 lengthUs = 0; // mpris:length; 0 when unknown
+    QString url;         // xesam:url
+    QString trackId;     // mpris:trackid
+
+    // "Artist, Other - Title", "Title" without an artist; empty without a title.
+    QString shown() const;
+    // The names a search takes: the first artist and the title. With no artist, a title of the
+    // form "artist - song" gives both, as the player window's title does. False when there is
+    // no artist to be had.
+    bool searchNames(QString *artist, QString *title) const;
+    // Album and length in whole seconds (rounded; 0 when unknown) for the sources that can use
+    // them.
+    TrackHints hints() const;
+    // Changes exactly when the song does: its track id, artists or title.
+    QString songKey() const;
+};
+
+// Reads Metadata as it arrives over D-Bus. Players differ: an artist given as one string is a
+// list of one, a length of any integer type is taken, a track id may be a path or a string.
+MprisTrack mprisTrack(const QVariantMap &metadata);
+
+// The player's name for people and scripts: "vlc" for org.mpris.MediaPlayer2.vlc and for
+// org.mpris.MediaPlayer2.vlc.instance42.
+QString mprisPlayerName(const QString &busName);
+
+inline const QString kMprisPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
+
+} // namespace melvane

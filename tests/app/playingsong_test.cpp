@@ -1,0 +1,157 @@
+// melvane --now-playing and --search-playing against a fake MPRIS player on the private bus
+// and the fake lyrics sites.
+#include "support/fakelrclib.h"
+#include "support/fakemprisplayer.h"
+#include "support/fixtures.h"
+#include "support/fixturesites.h"
+#include "support/qtprinters.h"
+#include "support/testenv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace melvane::test;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the program while this process's fake sites and players answer it. environment: names
+// to remove from the program's environment.
+Outcome melvane(const QString &home, const QStringList &arguments, const QStringList &removed = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : removed + QStringList{"DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MELVANE_BINARY),
+                  QStringList{QStringLiteral("--home"), home} + arguments);
+    if (!process.waitForStarted())
+        return {};
+    waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+class PlayingSongTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MELVANE_REQUIRE_PRIVATE_BUS();
+        ASSERT_TRUE(serveFixtureSites(sites));
+        ASSERT_TRUE(lrclib.listen());
+        QByteArray conf = "[lrclib]\nbase=" + lrclib.base().toEncoded() + "\n";
+        for (int i = 0; i < 5; ++i)
+            conf += QStringLiteral("[source%1]\nhost=%2\n")
+                        .arg(i)
+                        .arg(sites[i]->hostWithPort())
+                        .toUtf8();
+        ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("melvane.conf")), conf));
+    }
+
+    void play(const char *name, const char *status, const QVariantMap &metadata)
+    {
+        players.push_back(std::make_unique<FakeMprisPlayer>(QString::fromLatin1(name),
+                                                            QString::fromLatin1(status), metadata));
+        ASSERT_TRUE(players.back()->isRegistered());
+    }
+
+    Outcome run(const QStringList &arguments) { return melvane(home.path(), arguments); }
+
+    QTemporaryDir home;
+    FiveSites sites;
+    FakeLrclib lrclib;
+    std::vector<std::unique_ptr<FakeMprisPlayer>> players;
+};
+
+TEST_F(PlayingSongTest, NowPlayingPrintsTheFollowedPlayersSong)
+{
+    play("mpv", "Paused", FakeMprisPlayer::song({"Paused Band"}, "Waiting"));
+    play("vlc.instance4711", "Playing",
+         FakeMprisPlayer::song({"Some Band", "Guest"}, "Hello", "Greatest\tHits", 245'400'000,
+                               "/t/1"));
+    const Outcome now = run({QStringLiteral("--now-playing")});
+    EXPECT_EQ(now.exitCode, 0) << now.err.toStdString();
+    EXPECT_EQ(now.out, "Some Band\tHello\tGreatest Hits\t245\tvlc\n");
+    EXPECT_EQ(now.err, "");
+}
+
+TEST_F(PlayingSongTest, WithNoPlayerPlayingBothSayItAndEndWithOne)
+{
+    play("vlc", "Stopped", FakeMprisPlayer::song({"Some Band"}, "Hello"));
+    for (const char *option : {"--now-playing", "--search-playing"}) {
+        SCOPED_TRACE(option);
+        const Outcome none = run({QString::fromLatin1(option)});
+        EXPECT_EQ(none.exitCode, 1);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(none.err, "melvane: no player is playing\n");
+    }
+    for (const auto &site : sites)
+        EXPECT_EQ(site->connectionCount(), 0);
+}
+
+TEST_F(PlayingSongTest, SearchPlayingSendsTheSitesThePlayersSongWithItsLength)
+{
+    play("vlc", "Playing",
+         FakeMprisPlayer::song({"Some Band"}, "Hello", "Greatest", 245'400'000, "/t/1"));
+    const Outcome found = run({QStringLiteral("--search-playing"), QStringLiteral("--json")});
+    EXPECT_EQ(found.exitCode, 0) << found.err.toStdString();
+    ASSERT_FALSE(sites[0]->requests().isEmpty());
+    EXPECT_TRUE(sites[0]->requests().first().startsWith("GET /Lyrics/s/Some-Band/Hello.html "))
+        << sites[0]->requests().first().toStdString();
+
+    const QJsonObject document = QJsonDocument::fromJson(found.out).object();
+    EXPECT_EQ(document.value("artist").toString(), "Some Band");
+    EXPECT_EQ(document.value("song").toString(), "Hello");
+    EXPECT_EQ(document.value("album").toString(), "Greatest");
+    EXPECT_EQ(document.value("seconds").toInt(), 245) << "what LRCLIB is given";
+    EXPECT_EQ(document.value("player").toString(), "vlc");
+    EXPECT_EQ(document.value("rows").toArray().size(), 5);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Some Band - Hello.lyr"))));
+    // LRCLIB is given the album and the length, whole seconds.
+    ASSERT_FALSE(lrclib.site().requests().isEmpty());
+    EXPECT_TRUE(lrclib.site().requests().first().startsWith(
+        "GET /api/get?artist_name=Some%20Band&track_name=Hello&album_name=Greatest&duration=245 "))
+        << lrclib.site().requests().first().toStdString();
+}
+
+TEST_F(PlayingSongTest, ASongWithNoArtistIsRefusedAsAnEmptyArtistBox)
+{
+    play("vlc", "Playing", FakeMprisPlayer::song({}, "Jingle"));
+    const Outcome now = run({QStringLiteral("--now-playing")});
+    EXPECT_EQ(now.exitCode, 0);
+    EXPECT_EQ(now.out, "\tJingle\t\t0\tvlc\n");
+    const Outcome search = run({QStringLiteral("--search-playing")});
+    EXPECT_EQ(search.exitCode, 2);
+    EXPECT_EQ(search.err, "You must enter an artist.\n");
+}
+
+TEST(PlayingSongWithoutABus, NoPlayerIsPlaying)
+{
+    QTemporaryDir home;
+    QTemporaryDir runtime; // holds no user bus
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MELVANE_BINARY), {QStringLiteral("--now-playing")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardOutput(), "");
+    EXPECT_EQ(process.readAllStandardError(), "melvane: no player is playing\n");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "fakemprisplayer.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+namespace melvane::test {
+
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+QDBusConnection connectOwn(const QString &connectionName)
+{
+    return QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                         connectionName);
+}
+
+QString nextConnectionName(const QString &name)
+{
+    static int count = 0;
+    return QStringLiteral("fake-mpris-%1-%2").arg(name).arg(++count);
+}
+
+} // namespace
+
+FakeMprisPlayer::FakeMprisPlayer(const QString &name, const QString &status,
+                                 const QVariantMap &metadata)
+    : m_name(name)
+    , m_connectionName(nextConnectionName(name))
+    , m_bus(connectOwn(m_connectionName))
+    , m_metadata(metadata)
+    , m_status(status)
+{
+    m_registered = m_bus.isConnected() &&
+                   m_bus.registerObject(kObjectPath, this, QDBusConnection::ExportAllProperties) &&
+                   m_bus.registerService(busName());
+}
+
+FakeMprisPlayer::~FakeMprisPlayer()
+{
+    quit();
+}
+
+QString FakeMprisPlayer::busName() const
+{
+    return QStringLiteral("org.mpris.MediaPlayer2.") + m_name;
+}
+
+void FakeMprisPlayer::setMetadata(const QVariantMap &metadata)
+{
+    m_metadata = metadata;
+    announce({{QStringLiteral("Metadata"), metadata}});
+}
+
+void FakeMprisPlayer::setStatus(const QString &status)
+{
+    m_status = status;
+    announce({{QStringLiteral("PlaybackStatus"), status}});
+}
+
+void FakeMprisPlayer::announce(const QVariantMap &changes)
+{
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << kPlayerInterface << changes << QStringList();
+    m_bus.send(signal);
+}
+
+void FakeMprisPlayer::quit()
+{
+    if (!m_bus.isConnected())
+        return;
+    m_bus.unregisterObject(kObjectPath);
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    m_bus = QDBusConnection(QString());
+    m_registered = false;
+}
+
+QVariantMap FakeMprisPlayer::song(const QStringList &artists, const QString &title,
+                                  const QString &album, qint64 lengthUs, const QString &trackId)
+{
+    QVariantMap metadata;
+    if (!artists.isEmpty())
+        metadata.insert(QStringLiteral("xesam:artist"), artists);
+    if (!title.isEmpty())
+        metadata.insert(QStringLiteral("xesam:title"), title);
+    if (!album.isEmpty())
+        metadata.insert(QStringLiteral("xesam:album"), album);
+    if (lengthUs > 0)
+        metadata.insert(QStringLiteral("mpris:length"), lengthUs);
+    if (!trackId.isEmpty())
+        metadata.insert(QStringLiteral("mpris:trackid"),
+                        QVariant::fromValue(QDBusObjectPath(trackId)));
+    return metadata;
+}
+
+QString privateBusMissing()
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        return QStringLiteral("no session bus: D-Bus tests run on the private bus that "
+                              "scripts/private-bus.sh starts (scripts/test.sh uses it)");
+    if (qgetenv("MELVANE_TEST_BUS") != address)
+        return QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not the private bus of the test "
+                              "command, and tests never use the machine's own bus: run them "
+                              "through scripts/private-bus.sh");
+    return {};
+}
+
+} // namespace melvane::test

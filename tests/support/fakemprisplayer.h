@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace melvane::test {
+
+// An MPRIS player on the session bus: org.mpris.MediaPlayer2.<name> on a connection of its own,
+// so that each fake is a separate peer with its own unique name, as real players are. It
+// answers Get and GetAll for its Player interface and announces every change with
+// PropertiesChanged, as the interface asks. Its calls are answered while the event loop runs.
+class FakeMprisPlayer final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QVariantMap Metadata READ busMetadata)
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+public:
+    // status: "Playing", "Paused" or "Stopped".
+    FakeMprisPlayer(const QString &name, const QString &status, const QVariantMap &metadata);
+    ~FakeMprisPlayer() override;
+
+    // The name is on the bus.
+    bool isRegistered() const { return m_registered; }
+    QString busName() const;
+
+    void setMetadata(const QVariantMap &metadata);
+    void setStatus(const QString &status);
+    // Sends PropertiesChanged with exactly these changes, whether or not anything changed.
+    void announce(const QVariantMap &changes);
+    // Leaves the bus, as a player that quits does.
+    void quit();
+
+    QVariantMap metadata() const { return m_metadata; }
+    QString playbackStatus() const { return m_status; }
+    // How often its properties were read over the bus.
+    int reads() const { return m_reads; }
+
+    // Metadata as players send it: xesam:artist as a list, mpris:length in microseconds,
+    // mpris:trackid as an object path; empty or 0 values are left out.
+    static QVariantMap song(const QStringList &artists, const QString &title,
+                            const QString &album = {}, qint64 lengthUs = 0,
+                            const QString &trackId = {});
+
+private:
+    QVariantMap busMetadata() const
+    {
+        ++m_reads;
+        return m_metadata;
+    }
+
+    QString m_name;
+    QString m_connectionName;
+    QDBusConnection m_bus;
+    QVariantMap m_metadata;
+    QString m_status;
+    bool m_registered = false;
+    mutable int m_reads = 0;
+};
+
+// Why D-Bus tests cannot run here; empty when the private session bus the test command starts
+// (scripts/private-bus.sh) is there. The machine's own session bus is never used.
+QString privateBusMissing();
+
+} // namespace melvane::test
+
+#define MELVANE_REQUIRE_PRIVATE_BUS()                                                              \
+    do {                                                                                           \
+        if (const QString why = ::melvane::test::privateBusMissing(); !why.isEmpty())              \
+            GTEST_SKIP() << why.toStdString();                                                     \
+    } while (false)
