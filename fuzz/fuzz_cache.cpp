@@ -30,6 +30,15 @@ int writtenMatches(const SearchState &state)
     return slot - first;
 }
 
+// The API rows the writer stores: from the first up to the first without lyrics.
+int writtenApiRows(const SearchState &state)
+{
+    int rows = 0;
+    while (rows < kApiMatchCount && !state.apiMatches[rows].lyrics.isEmpty())
+        ++rows;
+    return rows;
+}
+
 // The input as the lyrics of a page site and of a listing match: each reads back as one row
 // holding the input less characters 1, 2 and 3.
 void checkLyricsRoundTrip(const QByteArray &input)
@@ -60,7 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SearchState state;
     for (const CachedResult &result : decodeLyricsCache(input)) {
         check(result.source >= 0 && result.source < kSourceCount);
-        if (result.source == kListingSource) {
+        if (kSourceKinds[result.source] == SourceKind::Api) {
+            check(result.match >= 1 && result.match <= kApiMatchCount);
+            state.apiMatches[result.match - 1] = {result.relevancy, result.artist,  result.song,
+                                                  result.album,     result.seconds, result.lyrics,
+                                                  result.synced};
+        } else if (result.source == kListingSource) {
             // Slot 100 is the last one read.
             check(result.match >= 1 && result.match < kListingSlotCount);
             state.listingMatches[result.match] = {result.lyrics, result.artist, result.song,
@@ -76,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Characters 1, 2 and 3 inside a field must not forge a record or a match.
     std::array<int, kSourceCount> rows{};
-    for (const CachedResult &result : decodeLyricsCache(encodeLyricsCache(state)))
+    for (const CachedResult &result : decodeLyricsCache(encodeLyricsCache(state, true)))
         ++rows[result.source];
     for (int source = 0; source < kSourceCount; ++source) {
-        if (source == kListingSource)
+        if (kSourceKinds[source] == SourceKind::Api)
+            check(rows[source] == writtenApiRows(state));
+        else if (source == kListingSource)
             check(rows[source] == writtenMatches(state));
         else
             check(rows[source] == (state.slots[source].lyrics.isEmpty() ? 0 : 1));
