@@ -75,9 +75,26 @@ const MprisPlayer *followedPlayer(MprisFollower &follower)
     return player && !player->track.title.isEmpty() ? player : nullptr;
 }
 
-void reportNoPlayer(std::FILE *err)
+// The followed player's song as it is searched; no value, and the message, when none plays.
+struct PlayingSong {
+    QString artist;
+    QString title;
+    TrackHints hints;
+    QString player;
+};
+
+std::optional<PlayingSong> playingSong(std::FILE *err)
 {
-    std::fprintf(err, "melvane: no player is playing\n");
+    MprisFollower follower(MprisFollower::sessionBusIfAny());
+    const MprisPlayer *player = followedPlayer(follower);
+    if (!player) {
+        std::fprintf(err, "melvane: no player is playing\n");
+        return std::nullopt;
+    }
+    PlayingSong song{
+        {}, player->track.title, player->track.hints(), mprisPlayerName(player->busName)};
+    player->track.searchNames(&song.artist, &song.title);
+    return song;
 }
 
 // A field of a tab-separated line.
@@ -195,34 +212,21 @@ int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config
 int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config, bool json,
                      std::FILE *out, std::FILE *err)
 {
-    MprisFollower follower(MprisFollower::sessionBusIfAny());
-    const MprisPlayer *player = followedPlayer(follower);
-    if (!player) {
-        reportNoPlayer(err);
+    const std::optional<PlayingSong> song = playingSong(err);
+    if (!song)
         return 1;
-    }
-    QString artist;
-    QString title = player->track.title;
-    player->track.searchNames(&artist, &title);
-    const FromPlayer from{player->track.hints(), mprisPlayerName(player->busName)};
-    return consoleSearch(folder, config, artist, title, &from, json, out, err);
+    const FromPlayer from{song->hints, song->player};
+    return consoleSearch(folder, config, song->artist, song->title, &from, json, out, err);
 }
 
 int runNowPlaying(std::FILE *out, std::FILE *err)
 {
-    MprisFollower follower(MprisFollower::sessionBusIfAny());
-    const MprisPlayer *player = followedPlayer(follower);
-    if (!player) {
-        reportNoPlayer(err);
+    const std::optional<PlayingSong> song = playingSong(err);
+    if (!song)
         return 1;
-    }
-    QString artist;
-    QString title = player->track.title;
-    player->track.searchNames(&artist, &title);
-    const TrackHints hints = player->track.hints();
-    std::fprintf(out, "%s\t%s\t%s\t%d\t%s\n", field(artist).constData(), field(title).constData(),
-                 field(hints.album).constData(), hints.seconds,
-                 field(mprisPlayerName(player->busName)).constData());
+    std::fprintf(out, "%s\t%s\t%s\t%d\t%s\n", field(song->artist).constData(),
+                 field(song->title).constData(), field(song->hints.album).constData(),
+                 song->hints.seconds, field(song->player).constData());
     std::fflush(out);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include "support/testenv.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -15,30 +17,6 @@ using namespace melvane;
 using namespace melvane::test;
 
 namespace {
-
-// Sets an environment variable (or removes it) for one scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char *name, std::optional<QByteArray> value)
-        : m_name(name)
-        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedVariable() { set(m_old); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 TEST(Autostart, TheEntryGoesToTheUsersAutostartFolder)
 {
@@ -53,10 +31,10 @@ TEST(Autostart, TheEntryGoesToTheUsersAutostartFolder)
         {"XDG_CONFIG_HOME empty", QByteArray(), "/srv/home/u/.config/autostart"},
         {"XDG_CONFIG_HOME relative", QByteArray("conf"), "/srv/home/u/.config/autostart"},
     };
-    const ScopedVariable home("HOME", QByteArray("/srv/home/u"));
+    const ScopedEnvironmentVariable home("HOME", QByteArray("/srv/home/u"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const ScopedVariable config("XDG_CONFIG_HOME", c.configHome);
+        const ScopedEnvironmentVariable config("XDG_CONFIG_HOME", c.configHome);
         EXPECT_EQ(Autostart::userFolder(), QString::fromLatin1(c.folder));
         EXPECT_EQ(Autostart().folder(), QString::fromLatin1(c.folder));
     }
@@ -65,7 +43,7 @@ TEST(Autostart, TheEntryGoesToTheUsersAutostartFolder)
 TEST(Autostart, AMissingUserFolderIsMadeForTheEntry)
 {
     QTemporaryDir config;
-    const ScopedVariable variable("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const ScopedEnvironmentVariable variable("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const Autostart autostart;
     ASSERT_TRUE(autostart.writeRegistryString(
         kMachineRoot, kRunKey, QStringLiteral("Melvane"),

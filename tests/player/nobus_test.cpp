@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/testenv.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,30 +18,6 @@ using namespace melvane;
 using namespace melvane::test;
 
 namespace {
-
-// Sets an environment variable for one test, or removes it, and puts it back after.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char *name, std::optional<QByteArray> value)
-        : m_name(name)
-        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~EnvironmentVariable() { set(m_old); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 QList<QString> g_messages;
 
@@ -51,8 +29,8 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 TEST(NoSessionBus, MprisIsOffSilentlyAndThePlayerWindowIsFollowedAsBefore)
 {
     QTemporaryDir runtime; // holds no user bus
-    const EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-    const EnvironmentVariable folder("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const ScopedEnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    const ScopedEnvironmentVariable folder("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
 
