@@ -8,6 +8,7 @@
 #include "ui/fontchoice.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricslayout.h"
+#include "ui/sourcestates.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
@@ -97,6 +98,8 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     , m_prompts(prompts)
 {
     connect(&m_engine, &SearchEngine::rowAdded, this, &LyricsWindow::onRowAdded);
+    connect(&m_engine, &SearchEngine::sourceFinished, this, &LyricsWindow::onSourceFinished);
+    connect(&m_engine, &SearchEngine::searchFinished, this, &LyricsWindow::onSearchFinished);
     setUpWindow();
     // Frame and title pictures first, so that the body lies above them.
     buildFrame();
@@ -363,6 +366,41 @@ void LyricsWindow::clearResults()
 {
     m_controls.ListView1->clear();
     m_controls.Text1->clear();
+    m_controls.Text1->setPlaceholderText({});
+    m_failedSources = {};
+}
+
+QString LyricsWindow::endingState() const
+{
+    return m_controls.Text1->placeholderText();
+}
+
+void LyricsWindow::onSourceFinished(int index, const SourceOutcome &outcome)
+{
+    // A site that was never named cannot be reached; listing it among the failures would only
+    // hide the ones that matter.
+    if ((outcome.end == SourceEnd::TimedOut || outcome.end == SourceEnd::Failed) &&
+        !isUnnamedSite(m_engine.sourceTable(), index))
+        m_failedSources[index] = m_engine.sourceTable().row(index).label + QStringLiteral(" (") +
+                                 outcome.reason + QLatin1Char(')');
+}
+
+// A search that lists nothing says why in the empty lyrics box, so that it never ends blank.
+void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
+{
+    std::array<bool, kSourceCount> enabled{};
+    QStringList failed;
+    for (int i = 0; i < kSourceCount; ++i) {
+        enabled[i] = m_engine.options().sourceEnabled[i];
+        if (!m_failedSources[i].isEmpty())
+            failed << m_failedSources[i];
+    }
+    // Rows the relevancy option left out are not shown: what counts is what the list holds.
+    SearchOutcome shown = outcome;
+    shown.rows = resultRowCount();
+    m_controls.Text1->setPlaceholderText(
+        endingText(shown, nothingToAsk(m_engine.sourceTable(), enabled), m_engine.state().artist,
+                   m_engine.state().song, failed));
 }
 
 void LyricsWindow::showStatus(const QString &statusText)

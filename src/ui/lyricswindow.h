@@ -1,8 +1,12 @@
 #pragma once
 
+#include "model/searchoutcome.h"
 #include "model/searchresult.h"
+#include "model/sourcekinds.h"
 
 #include <QWidget>
+
+#include <array>
 
 class QCheckBox;
 class QLabel;
@@ -30,8 +34,11 @@ public:
     static inline const QString kSaveFilter =
         QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
 
-    // Empties the result list and the lyrics box.
+    // Empties the result list and the lyrics box; and what it said of the last search.
     void clearResults();
+    // What the empty lyrics box says about how the last search ended; empty while it says
+    // nothing.
+    QString endingState() const;
     void showStatus(const QString &statusText);
 
     void appendResultRow(const SearchResult &row);
@@ -121,6 +128,8 @@ private:
     // A row the engine listed: the first row's lyrics are shown at once, and the list is sorted
     // by relevancy when the option asks for it.
     void onRowAdded(const SearchResult &row);
+    void onSourceFinished(int index, const SourceOutcome &outcome);
+    void onSearchFinished(const SearchOutcome &outcome);
     void applyLayout();
     void sortNow();
 
@@ -130,7 +139,9 @@ private:
     int m_sortColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorting = false; // rows are kept sorted as they arrive
-    Qt::Edges m_resizing;   // frame edges being dragged by hand
+    // "Label (reason)" of each source the search could not reach, by index.
+    std::array<QString, kSourceCount> m_failedSources;
+    Qt::Edges m_resizing; // frame edges being dragged by hand
     QRect m_resizeStart;
     QPoint m_resizeFrom;
 };
