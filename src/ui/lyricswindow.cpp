@@ -8,6 +8,7 @@
 #include "ui/fontchoice.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricslayout.h"
+#include "ui/sourcestaterow.h"
 #include "ui/sourcestates.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
@@ -203,6 +204,7 @@ void LyricsWindow::buildResultList()
     connect(list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { onRowClick(item); });
     connect(list->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
+    m_controls.sourceStates = new SourceStateRow(m_engine.sourceTable(), this);
 }
 
 // The rows below the list: the search's progress, the player's song and the autoget box.
@@ -342,8 +344,9 @@ void LyricsWindow::applyLayout()
     for (const auto &[widget, rect] : frame)
         placeOnWindow(widget, rect);
     place(c.Text1, layout.Text1);
-    const std::array<std::pair<QWidget *, QRect>, 11> body = {{
+    const std::array<std::pair<QWidget *, QRect>, 12> body = {{
         {c.ListView1, layout.ListView1},
+        {c.sourceStates, layout.sourceStates},
         {c.Label1, layout.Label1},
         {c.progress1, layout.progress1},
         {c.Image16, layout.Image16},
@@ -368,6 +371,10 @@ void LyricsWindow::clearResults()
     m_controls.Text1->clear();
     m_controls.Text1->setPlaceholderText({});
     m_failedSources = {};
+    std::array<bool, kSourceCount> asked{};
+    for (int i = 0; i < kSourceCount; ++i)
+        asked[i] = m_engine.options().sourceEnabled[i] && m_engine.sourceTable().row(i).available;
+    m_controls.sourceStates->startSearch(asked);
 }
 
 QString LyricsWindow::endingState() const
@@ -377,8 +384,8 @@ QString LyricsWindow::endingState() const
 
 void LyricsWindow::onSourceFinished(int index, const SourceOutcome &outcome)
 {
-    // A site that was never named cannot be reached; listing it among the failures would only
-    // hide the ones that matter.
+    m_controls.sourceStates->setOutcome(index, outcome);
+    // A site that was never named cannot be reached; its mark says so, the ending need not.
     if ((outcome.end == SourceEnd::TimedOut || outcome.end == SourceEnd::Failed) &&
         !isUnnamedSite(m_engine.sourceTable(), index))
         m_failedSources[index] = m_engine.sourceTable().row(index).label + QStringLiteral(" (") +

@@ -18,6 +18,7 @@ namespace melvane {
 
 class ImageButton;
 class SearchEngine;
+class SourceStateRow;
 class WindowPrompts;
 
 // The window that lists what each source returned and shows the chosen lyrics. Created hidden
@@ -34,7 +35,8 @@ public:
     static inline const QString kSaveFilter =
         QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
 
-    // Empties the result list and the lyrics box; and what it said of the last search.
+    // Empties the result list, the lyrics box and what it said of the last search; the sources'
+    // marks wait for the new search.
     void clearResults();
     // What the empty lyrics box says about how the last search ended; empty while it says
     // nothing.
@@ -82,6 +84,7 @@ public:
         ImageButton *Image18 = nullptr;
         ImageButton *Image17 = nullptr;
         ImageButton *Image16 = nullptr;
+        SourceStateRow *sourceStates = nullptr;
 
         // The frame and title bar.
         QLabel *Image14 = nullptr;

@@ -244,7 +244,7 @@ TEST_F(LyricsWindowTest, SortingByRelevancyKeepsHighRowsOnTop)
 TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
 {
     lyrics->resize(50, 50);
-    EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3405)) << "227 pixels are 3405 twips";
+    EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3975)) << "265 pixels are 3975 twips";
     lyrics->setOuterSizeTwips({9270, 8685});
     const QRect box = lyrics->controls().Text1->geometry();
     lyrics->setOuterSizeTwips({9270, 9690});

@@ -7,8 +7,10 @@
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
+#include "ui/sourcestaterow.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -156,6 +158,62 @@ TEST(SearchEnding, TheNextSearchClearsTheEndingState)
     desk.sites[0]->setScript(SiteScript::silence());
     desk.engine->startSearch(QStringLiteral("a"), QStringLiteral("c"));
     EXPECT_EQ(desk.lyrics->endingState(), QString()) << "nothing said while it runs";
+    desk.engine->stopSearch();
+}
+
+// One source slow, one failing, one answering, one found nothing, one switched off.
+TEST(SourceStates, EachSourceShowsWhereItStandsWithATooltip)
+{
+    Desk desk;
+    ASSERT_TRUE(desk.listening);
+    desk.sites[0]->setScript(SiteScript::silence());
+    desk.sites[1]->setScript(SiteScript::reset());
+    desk.sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
+    desk.window->controls().sourceBoxes[4]->setChecked(false);
+    SourceStateRow *row = desk.lyrics->controls().sourceStates;
+    desk.engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello, World"));
+    ASSERT_TRUE(waitUntil(
+        [row] {
+            return row->state(1) == SourceState::Failed && row->state(2) == SourceState::Answered &&
+                   row->state(3) == SourceState::NotFound;
+        },
+        5000));
+    struct Mark {
+        const char *name;
+        int index;
+        SourceState state;
+        const char *text;
+        const char *tip;
+    };
+    const Mark during[] = {
+        {"slow", 0, SourceState::Waiting, "LyricVault \u2026", "LyricVault: waiting for an answer"},
+        {"failing", 1, SourceState::Failed, "SongTexts failed",
+         "SongTexts: failed (connection reset)"},
+        {"answered", 2, SourceState::Answered, "VerseFinder \u2713 1",
+         "VerseFinder: answered, 1 row"},
+        {"nothing found", 3, SourceState::NotFound, "LyricIndex none",
+         "LyricIndex: answered, no lyrics found"},
+        {"box clear", 4, SourceState::Off, "WordSheets off",
+         "WordSheets: not asked, its box is clear"},
+    };
+    auto check = [row](const Mark &m) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(row->state(m.index), m.state);
+        EXPECT_EQ(row->mark(m.index)->text(), QString::fromUtf8(m.text));
+        EXPECT_EQ(row->mark(m.index)->toolTip(), QString::fromUtf8(m.tip));
+        EXPECT_TRUE(row->mark(m.index)->isVisible());
+    };
+    for (const Mark &m : during)
+        check(m);
+    EXPECT_FALSE(row->mark(kLrclibSource)->isVisible()) << "LRCLIB is off in this deployment";
+
+    desk.engine->stopSearch();
+    check({"stopped", 0, SourceState::Stopped, "LyricVault stopped",
+           "LyricVault: stopped before it answered"});
+
+    desk.engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello, World"));
+    check({"waiting again", 2, SourceState::Waiting, "VerseFinder \u2026",
+           "VerseFinder: waiting for an answer"});
     desk.engine->stopSearch();
 }
 
