@@ -15,11 +15,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -109,6 +112,7 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     buildResultList();
     buildInfoRows();
     buildPictureButtons(handCursor);
+    buildShortcuts();
     applyLayout();
 }
 
@@ -156,7 +160,7 @@ void LyricsWindow::buildTitleBar()
     c.Image9 = framePicture("Image9", "frame", this); // the frame's corner, over the strip
     c.Image15 = new ImageButton(QStringLiteral("Image15"), this);
     c.Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
-    c.Image15->setToolTip(QStringLiteral("Hide"));
+    c.Image15->setToolTip(QStringLiteral("Hide (Esc)"));
     c.Image2 = new ImageButton(QStringLiteral("Image2"), this);
     c.Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
     c.Image2->setToolTip(QStringLiteral("Maximise"));
@@ -203,6 +207,9 @@ void LyricsWindow::buildResultList()
     list->header()->setStretchLastSection(false);
     connect(list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { onRowClick(item); });
+    // The arrow keys walk the rows as the mouse does.
+    connect(list, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { onRowClick(item); });
     connect(list->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
     m_controls.sourceStates = new SourceStateRow(m_engine.sourceTable(), this);
 }
@@ -237,8 +244,8 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
         button->setToolTip(tip);
         return button;
     };
-    c.Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics"));
-    c.Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics"));
+    c.Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics (Ctrl+S)"));
+    c.Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics (Ctrl+P)"));
     c.Image18 = makeButton("Image18", "copysong", 1605,
                            QStringLiteral("Put the player's song into the search window"));
     c.Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
@@ -250,6 +257,19 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
     connect(c.Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
     connect(c.Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
     connect(c.Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
+}
+
+// The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q) come from the search window.
+void LyricsWindow::buildShortcuts()
+{
+    auto key = [this](QKeyCombination keys, void (LyricsWindow::*slot)()) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(Qt::CTRL | Qt::Key_S, &LyricsWindow::saveLyrics);
+    key(Qt::CTRL | Qt::Key_P, &LyricsWindow::printLyrics);
+    key(Qt::CTRL | Qt::Key_C, &LyricsWindow::copyLyrics);
+    key(QKeyCombination(Qt::Key_Escape), &QWidget::hide);
 }
 
 // Closed by the window manager, the window is hidden as its close picture hides it, with all it
@@ -491,6 +511,13 @@ void LyricsWindow::saveLyrics()
     if (!outcome.written)
         m_prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
                           PromptIcon::Critical);
+}
+
+void LyricsWindow::copyLyrics()
+{
+    const QTextCursor cursor = m_controls.Text1->textCursor();
+    QGuiApplication::clipboard()->setText(cursor.hasSelection() ? cursor.selection().toPlainText()
+                                                                : m_controls.Text1->toPlainText());
 }
 
 void LyricsWindow::printLyrics()

@@ -55,6 +55,8 @@ public:
     void onColumnClick(int column);
     void saveLyrics();
     void printLyrics();
+    // The selected lyrics to the clipboard, or all of them when nothing is selected.
+    void copyLyrics();
 
     // Lays the controls out again for the current size and view.
     void relayout() { applyLayout(); }
@@ -127,6 +129,7 @@ private:
     void buildResultList();
     void buildInfoRows();
     void buildPictureButtons(const QCursor &handCursor);
+    void buildShortcuts();
 
     // A row the engine listed: the first row's lyrics are shown at once, and the list is sorted
     // by relevancy when the option asks for it.

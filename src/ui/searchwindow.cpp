@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace melvane {
@@ -57,6 +58,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     buildCommands();
     buildTimer();
     connectEngine();
+    addProgramKeys(this);
 }
 
 void SearchWindow::setUpWindow()
@@ -89,7 +91,7 @@ void SearchWindow::buildTitleBar()
     };
     c.Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
     c.Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
-    c.Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
+    c.Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane (Ctrl+Q)");
     c.Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
     connect(c.Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
     connect(c.Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
@@ -112,6 +114,7 @@ void SearchWindow::buildEntryBoxes()
     c.Text2->setObjectName(QStringLiteral("Text2"));
     c.Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
 
+    c.Text1->setToolTip(QStringLiteral("Artist (Ctrl+F)"));
     for (QLineEdit *box : {c.Text1, c.Text2}) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
@@ -291,6 +294,26 @@ void SearchWindow::onTick()
         lyricsWindow()->showStatus(m_engine.state().statusText);
 }
 
+// Each window holds its own keys: a key is heard in the window that is active, so the two never
+// compete, and they work while the other window is hidden.
+void SearchWindow::addProgramKeys(QWidget *window)
+{
+    auto key = [this, window](QKeyCombination keys, auto slot) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), window);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(Qt::CTRL | Qt::Key_F, &SearchWindow::focusArtistBox);
+    key(QKeyCombination(Qt::Key_F1), &SearchWindow::aboutRequested);
+    key(Qt::CTRL | Qt::Key_Q, &SearchWindow::exitRequested);
+}
+
+void SearchWindow::focusArtistBox()
+{
+    bringToFront();
+    m_controls.Text1->setFocus(Qt::ShortcutFocusReason);
+    m_controls.Text1->selectAll();
+}
+
 SearchWindow::~SearchWindow()
 {
     delete m_lyricsWindow;
@@ -307,6 +330,7 @@ LyricsWindow *SearchWindow::lyricsWindow()
                 &SearchWindow::searchCdsByArtist);
         connect(m_lyricsWindow->controls().autoget, &QCheckBox::stateChanged, this,
                 &SearchWindow::onAutogetChange);
+        addProgramKeys(m_lyricsWindow);
     }
     return m_lyricsWindow;
 }

@@ -81,6 +81,8 @@ public:
     void copyPlayerSong();
     // Opens the music store's search for the artist in the artist box.
     void searchCdsByArtist();
+    // Brings the window to the front with the artist box selected for typing.
+    void focusArtistBox();
 
     bool isSourceEnabled(int index) const;
     // The search button's two looks.
@@ -132,8 +134,10 @@ public:
     FontChoice CommonDialog1;
 
 Q_SIGNALS:
-    // The close picture was clicked: the program is to end.
+    // The close picture was clicked, or Ctrl+Q pressed: the program is to end.
     void exitRequested();
+    // F1 in either window.
+    void aboutRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -156,6 +160,8 @@ private:
     void buildCommands();
     void buildTimer();
     void connectEngine();
+    // Ctrl+F, F1 and Ctrl+Q, in this window or the lyrics window.
+    void addProgramKeys(QWidget *window);
 
     void onImage8Click();
     void onSearchStarted(const QString &artist, const QString &song);

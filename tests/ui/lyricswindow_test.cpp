@@ -13,7 +13,9 @@
 #include "ui/twips.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -347,6 +349,68 @@ TEST_F(LyricsWindowTest, PlayerSongAndStoreSearchButtons)
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("You need to enter an artist."));
     EXPECT_EQ(shell.opened.size(), 1);
+}
+
+TEST_F(LyricsWindowTest, TheArrowKeysWalkTheListAndShowEachRowsLyrics)
+{
+    listFromCache("0:yes:High:a:b:page words" + kEnd +
+                  "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
+    QTreeWidget *list = lyrics->controls().ListView1;
+    QTextEdit *box = lyrics->controls().Text1;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("page words"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("first match"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("second match"));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("first match"));
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("page words"));
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("second match"));
+}
+
+// Ctrl+S, Ctrl+P, Ctrl+C and Esc, heard while the lyrics window is active.
+TEST_F(LyricsWindowTest, TheWindowsKeysSavePrintCopyAndHide)
+{
+    EXPECT_EQ(lyrics->controls().Image16->toolTip(), QStringLiteral("Save the lyrics (Ctrl+S)"));
+    EXPECT_EQ(lyrics->controls().Image17->toolTip(), QStringLiteral("Print the lyrics (Ctrl+P)"));
+    EXPECT_EQ(lyrics->controls().Image15->toolTip(), QStringLiteral("Hide (Esc)"));
+    lyrics->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lyrics));
+    lyrics->showLyrics(QStringLiteral("Alpha beta\r\nGamma delta"));
+    QTreeWidget *list = lyrics->controls().ListView1;
+    list->setFocus();
+
+    const QString path = home.filePath(QStringLiteral("keys.txt"));
+    prompts.saveAnswers = {path};
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fileBytes(path), QByteArray("Alpha beta\r\nGamma delta\r\n"));
+
+    const QString pdf = home.filePath(QStringLiteral("keys.pdf"));
+    prompts.printerAnswer = ScriptedWindowPrompts::toPdf(pdf);
+    QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Alpha beta\nGamma delta"))
+        << "all the lyrics when nothing is selected";
+    QTextEdit *box = lyrics->controls().Text1;
+    box->setFocus();
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(11);
+    cursor.setPosition(16, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Gamma")) << "the selection";
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(lyrics->isVisible());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Alpha beta\nGamma delta")) << "kept";
 }
 
 } // namespace
