@@ -174,10 +174,21 @@ void LyricsWindow::buildTitleBar()
 
 void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
 {
+    auto *heading = new QLabel(this);
+    m_controls.heading = heading;
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
     auto *box = new QTextEdit(this);
     m_controls.Text1 = box;
     box->setObjectName(QStringLiteral("Text1"));
     box->setAcceptRichText(false);
+    // The lyrics are what a source sent: read, selected and copied, never typed into.
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette white = box->palette();
     white.setColor(QPalette::Base, Qt::white);
     box->setPalette(white);
@@ -363,6 +374,7 @@ void LyricsWindow::applyLayout()
     }};
     for (const auto &[widget, rect] : frame)
         placeOnWindow(widget, rect);
+    place(c.heading, layout.heading);
     place(c.Text1, layout.Text1);
     const std::array<std::pair<QWidget *, QRect>, 12> body = {{
         {c.ListView1, layout.ListView1},
@@ -389,6 +401,7 @@ void LyricsWindow::clearResults()
 {
     m_controls.ListView1->clear();
     m_controls.Text1->clear();
+    m_controls.heading->clear();
     m_controls.Text1->setPlaceholderText({});
     m_failedSources = {};
     std::array<bool, kSourceCount> asked{};
@@ -435,18 +448,21 @@ void LyricsWindow::showStatus(const QString &statusText)
     m_controls.progress1->setText(statusText);
 }
 
-void LyricsWindow::appendResultRow(const SearchResult &row)
+QTreeWidgetItem *LyricsWindow::appendResultRow(const SearchResult &row)
 {
-    new ResultItem(m_controls.ListView1, {row.engine, row.relevancy, row.artist, row.song, row.id});
+    auto *item = new ResultItem(m_controls.ListView1,
+                                {row.engine, row.relevancy, row.artist, row.song, row.id});
     if (m_sorting)
         sortNow();
+    return item;
 }
 
 void LyricsWindow::onRowAdded(const SearchResult &row)
 {
-    appendResultRow(row);
+    QTreeWidgetItem *item = appendResultRow(row);
+    // The first row is selected and shown; the selection stays with it through any sort.
     if (resultRowCount() == 1)
-        showLyrics(m_engine.lyricsOfRow(row));
+        m_controls.ListView1->setCurrentItem(item);
     if (m_engine.options().sortByRelevancy)
         sortByRelevancy();
 }
@@ -488,6 +504,8 @@ void LyricsWindow::onRowClick(QTreeWidgetItem *item)
     if (!item || m_controls.ListView1->topLevelItemCount() == 0)
         return;
     showLyrics(m_engine.lyricsOfRow({item->text(0), {}, {}, {}, item->text(4)}));
+    m_controls.heading->setText(item->text(2) + QStringLiteral(" \u2013 ") + item->text(3) +
+                                QStringLiteral(" \u00b7 ") + item->text(0));
 }
 
 void LyricsWindow::onColumnClick(int column)

@@ -43,7 +43,7 @@ public:
     QString endingState() const;
     void showStatus(const QString &statusText);
 
-    void appendResultRow(const SearchResult &row);
+    QTreeWidgetItem *appendResultRow(const SearchResult &row);
     int resultRowCount() const;
     void showLyrics(const QString &lyrics);
     void sortByRelevancy();
@@ -74,6 +74,7 @@ public:
     // The window's controls under their design names. The window owns them; callers drive them
     // through these pointers but cannot re-seat them.
     struct Controls {
+        QLabel *heading = nullptr; // "Artist – Song · Source" of the lyrics shown
         QTextEdit *Text1 = nullptr;
         QTreeWidget *ListView1 = nullptr;
         QCheckBox *autoget = nullptr;

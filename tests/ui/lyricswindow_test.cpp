@@ -413,4 +413,35 @@ TEST_F(LyricsWindowTest, TheWindowsKeysSavePrintCopyAndHide)
     EXPECT_EQ(box->toPlainText(), QStringLiteral("Alpha beta\nGamma delta")) << "kept";
 }
 
+TEST_F(LyricsWindowTest, TheBoxIsReadOnlyAndTheHeadingNamesTheSelectedRow)
+{
+    engine->options().sortByRelevancy = true;
+    listFromCache("3:yes:Medium:a:x:m1\x02" + kEnd + "0:yes:High:c:z:l0" + kEnd);
+    QTreeWidget *list = lyrics->controls().ListView1;
+    QTextEdit *box = lyrics->controls().Text1;
+    ASSERT_EQ(columnTexts(2), (QStringList{"c", "a"})) << "the later High row sorted on top";
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0], list->topLevelItem(1)) << "the first to arrive";
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("m1"));
+    EXPECT_EQ(lyrics->controls().heading->text(),
+              QString::fromUtf8("a \u2013 x \u00b7 LyricIndex"));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("l0"));
+    EXPECT_EQ(lyrics->controls().heading->text(),
+              QString::fromUtf8("c \u2013 z \u00b7 LyricVault"));
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(0)});
+
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("l0")) << "typing changes nothing";
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->textCursor().selectedText(), QStringLiteral("l0")) << "still selectable";
+
+    lyrics->clearResults();
+    EXPECT_EQ(lyrics->controls().heading->text(), QString());
+}
+
 } // namespace
