@@ -43,7 +43,7 @@ struct Column {
 
 constexpr std::array<Column, 5> kColumns = {{
     {"Engine", 2100},
-    {"Relevenacy", 1200},
+    {"Relevancy", 1200},
     {"Artist", 2400},
     {"Song", 2400},
     {"ID", 400},

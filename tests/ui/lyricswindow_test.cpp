@@ -112,7 +112,7 @@ TEST_F(LyricsWindowTest, CarriesItsDesignTexts)
     EXPECT_EQ(lyrics->controls().Label1->text(), QStringLiteral("Progress"));
     EXPECT_EQ(lyrics->controls().progress1->text(), QStringLiteral("Idle"));
     EXPECT_EQ(lyrics->controls().Label2->text(), QStringLiteral("More info"));
-    const QStringList captions{"Engine", "Relevenacy", "Artist", "Song", "ID"};
+    const QStringList captions{"Engine", "Relevancy", "Artist", "Song", "ID"};
     const int widths[] = {2100, 1200, 2400, 2400, 400};
     QTreeWidgetItem *header = lyrics->controls().ListView1->headerItem();
     for (int i = 0; i < 5; ++i) {
