@@ -162,13 +162,12 @@ void LyricsWindow::buildTitleBar()
     c.Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
     c.Image15->setToolTip(QStringLiteral("Hide (Esc)"));
     c.Image2 = new ImageButton(QStringLiteral("Image2"), this);
-    c.Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
-    c.Image2->setToolTip(QStringLiteral("Maximise"));
+    showMaximiseButton();
     for (ImageButton *title : {c.Image1, c.Image4}) {
         title->setDragsWindow(true);
         connect(title, &ImageButton::doubleClicked, this, &LyricsWindow::toggleMaximised);
     }
-    connect(c.Image2, &ImageButton::clicked, this, [this] { showMaximized(); });
+    connect(c.Image2, &ImageButton::clicked, this, &LyricsWindow::toggleMaximised);
     connect(c.Image15, &ImageButton::clicked, this, &QWidget::hide);
 }
 
@@ -289,6 +288,22 @@ void LyricsWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     hide();
+}
+
+void LyricsWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        showMaximiseButton();
+}
+
+void LyricsWindow::showMaximiseButton()
+{
+    const bool maximised = isMaximized();
+    m_controls.Image2->setPixmap(artwork::picture(
+        maximised ? QStringLiteral("btn_restore") : QStringLiteral("btn_maximise"), QSize(16, 15)));
+    m_controls.Image2->setToolTip(maximised ? QStringLiteral("Restore")
+                                            : QStringLiteral("Maximise"));
 }
 
 void LyricsWindow::resizeEvent(QResizeEvent *event)

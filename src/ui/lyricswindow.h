@@ -114,6 +114,7 @@ Q_SIGNALS:
     void storeSearchRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -139,6 +140,8 @@ private:
     void onSearchFinished(const SearchOutcome &outcome);
     void applyLayout();
     void sortNow();
+    // The maximise picture offers what a click would do: maximise, or restore.
+    void showMaximiseButton();
 
     SearchEngine &m_engine;
     WindowPrompts &m_prompts;

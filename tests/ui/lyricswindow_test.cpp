@@ -257,12 +257,26 @@ TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
 
 TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
 {
+    ImageButton *maximise = lyrics->controls().Image2;
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
     QTest::mouseDClick(lyrics->controls().Image1, Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore"));
     QTest::mouseDClick(lyrics->controls().Image4, Qt::LeftButton);
     EXPECT_FALSE(lyrics->isMaximized());
-    QTest::mouseClick(lyrics->controls().Image2, Qt::LeftButton);
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
+
+    // The button works both ways, its picture and tooltip offering the other.
+    const QImage toMaximise = maximise->pixmap().toImage();
+    QTest::mouseClick(maximise, Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore"));
+    EXPECT_NE(maximise->pixmap().toImage(), toMaximise);
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    EXPECT_FALSE(lyrics->isMaximized());
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
+    EXPECT_EQ(maximise->pixmap().toImage(), toMaximise);
+
     QTest::mouseClick(lyrics->controls().Image15, Qt::LeftButton);
     EXPECT_FALSE(lyrics->isVisible());
     EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QString()) << "nothing else changes";
