@@ -51,12 +51,14 @@ LyricsLayout layoutLyricsWindow(QSize windowTwips, bool onlyShowLyrics)
     const int textTop = kTextTop + kLyricsHeadingTwips;
     if (onlyShowLyrics) {
         layout.Text1 = {kTextLeft, textTop, w - 300, h - 500 - kLyricsHeadingTwips};
+        layout.splitter = layout.Text1;
         return layout;
     }
 
     layout.Text1 = {kTextLeft, textTop, w - 300, h - kLyricsMinHeight};
     const int listTop = layout.Text1.top() + layout.Text1.height() + kGap;
     layout.ListView1 = {layout.Text1.left(), listTop, layout.Text1.width(), kListHeight};
+    layout.splitter = layout.Text1.united(layout.ListView1);
     layout.sourceStates = {layout.Text1.left(), listTop + kListHeight + 30, layout.Text1.width(),
                            kLyricsStatesTwips - 45};
 

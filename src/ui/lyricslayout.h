@@ -20,13 +20,14 @@ struct LyricsLayout {
     QRect Image5;  // right end of the title bar
     QRect Image6;  // band below the title
     QRect Image12;
-    QRect Image9;  // upper right corner
-    QRect Image7;  // left edge
-    QRect Image11; // right edge
-    QRect Image8;  // lower left corner
-    QRect Image10; // lower right corner
-    QRect Image13; // lower edge
-    QRect heading; // names what the lyrics box shows
+    QRect Image9;   // upper right corner
+    QRect Image7;   // left edge
+    QRect Image11;  // right edge
+    QRect Image8;   // lower left corner
+    QRect Image10;  // lower right corner
+    QRect Image13;  // lower edge
+    QRect heading;  // names what the lyrics box shows
+    QRect splitter; // holds the lyrics box above the result list; the user moves the split
     QRect Text1;
     QRect ListView1;
     QRect sourceStates; // one mark per source under the list

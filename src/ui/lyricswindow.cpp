@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -181,7 +182,13 @@ void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
     bold.setBold(true);
     heading->setFont(bold);
 
-    auto *box = new QTextEdit(this);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    m_controls.splitter = splitter;
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(toPixels(100));
+
+    auto *box = new QTextEdit(splitter);
     m_controls.Text1 = box;
     box->setObjectName(QStringLiteral("Text1"));
     box->setAcceptRichText(false);
@@ -200,7 +207,7 @@ void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
 // One row for each answer; a click on a row shows its lyrics, a click on a caption sorts.
 void LyricsWindow::buildResultList()
 {
-    auto *list = new QTreeWidget(this);
+    auto *list = new QTreeWidget(m_controls.splitter);
     m_controls.ListView1 = list;
     list->setObjectName(QStringLiteral("ListView1"));
     list->setRootIsDecorated(false);
@@ -213,7 +220,8 @@ void LyricsWindow::buildResultList()
     for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
         list->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
     list->header()->setSectionsClickable(true);
-    list->header()->setSortIndicatorShown(false);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     list->header()->setStretchLastSection(false);
     connect(list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { onRowClick(item); });
@@ -390,9 +398,22 @@ void LyricsWindow::applyLayout()
     for (const auto &[widget, rect] : frame)
         placeOnWindow(widget, rect);
     place(c.heading, layout.heading);
-    place(c.Text1, layout.Text1);
-    const std::array<std::pair<QWidget *, QRect>, 12> body = {{
-        {c.ListView1, layout.ListView1},
+    place(c.splitter, layout.splitter);
+    // The lyrics-only view hides the list, which loses its share; it gets it back on return.
+    if (c.ListView1->isVisibleTo(this) != layout.fullView) {
+        if (!layout.fullView)
+            m_split = c.splitter->sizes();
+        c.ListView1->setVisible(layout.fullView);
+        if (layout.fullView && m_splitSet)
+            c.splitter->setSizes(m_split);
+    }
+    // Both parts grow with the window in the proportion the user left them.
+    if (!m_splitSet && layout.fullView) {
+        c.splitter->setSizes(
+            {toPixels(layout.Text1.height()), toPixels(layout.ListView1.height())});
+        m_splitSet = true;
+    }
+    const std::array<std::pair<QWidget *, QRect>, 11> body = {{
         {c.sourceStates, layout.sourceStates},
         {c.Label1, layout.Label1},
         {c.progress1, layout.progress1},
@@ -525,9 +546,12 @@ void LyricsWindow::onRowClick(QTreeWidgetItem *item)
 
 void LyricsWindow::onColumnClick(int column)
 {
-    // Rows are still arriving; the order must not change under them.
-    if (m_engine.state().statusText == kStatusWorking)
+    // Rows are still arriving; the order must not change under them. The header turned its
+    // arrow on the click: it goes back to the order the list has.
+    if (m_engine.state().statusText == kStatusWorking) {
+        m_controls.ListView1->header()->setSortIndicator(m_sortColumn, m_sortOrder);
         return;
+    }
     m_sortColumn = column;
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sorting = true;

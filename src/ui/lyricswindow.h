@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QSplitter;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -74,7 +75,8 @@ public:
     // The window's controls under their design names. The window owns them; callers drive them
     // through these pointers but cannot re-seat them.
     struct Controls {
-        QLabel *heading = nullptr; // "Artist – Song · Source" of the lyrics shown
+        QLabel *heading = nullptr;     // "Artist – Song · Source" of the lyrics shown
+        QSplitter *splitter = nullptr; // the lyrics box above, the result list below
         QTextEdit *Text1 = nullptr;
         QTreeWidget *ListView1 = nullptr;
         QCheckBox *autoget = nullptr;
@@ -148,7 +150,9 @@ private:
     Controls m_controls;
     int m_sortColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    bool m_sorting = false; // rows are kept sorted as they arrive
+    bool m_sorting = false;  // rows are kept sorted as they arrive
+    bool m_splitSet = false; // the split starts as designed, then is the user's
+    QList<int> m_split;      // the split kept while the list is hidden
     // "Label (reason)" of each source the search could not reach, by index.
     std::array<QString, kSourceCount> m_failedSources;
     Qt::Edges m_resizing; // frame edges being dragged by hand

@@ -13,6 +13,7 @@ TEST(LyricsLayout, TheSmallestWindow)
     EXPECT_EQ(full.heading, QRect(120, 320, 4635, 240));
     EXPECT_EQ(full.Text1, QRect(120, 590, 4635, 0));
     EXPECT_EQ(full.ListView1, QRect(120, 690, 4635, 1575));
+    EXPECT_EQ(full.splitter, QRect(120, 590, 4635, 1675)) << "the box, the gap and the list";
     EXPECT_EQ(full.sourceStates, QRect(120, 2295, 4635, 255));
     EXPECT_EQ(full.progress1.top(), 2665);
     for (const QRect &rowOne : {full.Label1, full.Image16, full.Image17, full.Image18})
@@ -27,6 +28,7 @@ TEST(LyricsLayout, TheSmallestWindow)
     const LyricsLayout only = layoutLyricsWindow({4935, 3400}, true);
     EXPECT_EQ(only.heading, QRect(120, 320, 4635, 240));
     EXPECT_EQ(only.Text1, QRect(120, 590, 4635, 3200));
+    EXPECT_EQ(only.splitter, only.Text1);
     EXPECT_FALSE(only.fullView);
 }
 

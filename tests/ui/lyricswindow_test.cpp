@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -217,6 +218,8 @@ TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
     const QStringList arrived = columnTexts(3);
     clickHeader(3);
     EXPECT_EQ(columnTexts(3), arrived) << "ignored while working";
+    EXPECT_EQ(lyrics->controls().ListView1->header()->sortIndicatorSection(), 2)
+        << "the arrow stays where the order is";
     EXPECT_EQ(lyrics->sortColumn(), 2);
     EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
 
@@ -248,11 +251,50 @@ TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
     lyrics->resize(50, 50);
     EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3975)) << "265 pixels are 3975 twips";
     lyrics->setOuterSizeTwips({9270, 8685});
-    const QRect box = lyrics->controls().Text1->geometry();
-    lyrics->setOuterSizeTwips({9270, 9690});
-    EXPECT_EQ(lyrics->controls().Text1->width(), box.width());
-    EXPECT_EQ(lyrics->controls().Text1->height(), box.height() + toPixels(1005));
-    EXPECT_EQ(lyrics->controls().ListView1->height(), toPixels(1575));
+    QTextEdit *box = lyrics->controls().Text1;
+    QTreeWidget *list = lyrics->controls().ListView1;
+    EXPECT_EQ(box->height(), toPixels(4715)) << "the design's split";
+    EXPECT_EQ(list->height(), toPixels(1575));
+    EXPECT_EQ(list->y() - box->geometry().bottom() - 1, toPixels(100)) << "the splitter's handle";
+
+    // A taller window grows the list with the lyrics, in the split's proportion.
+    const QSize before(box->width(), box->height());
+    lyrics->setOuterSizeTwips({9270, 8685 + 4 * 1005});
+    EXPECT_EQ(box->width(), before.width());
+    EXPECT_EQ(box->height() + list->height(), before.height() + toPixels(1575) + 4 * 67);
+    EXPECT_NEAR(list->height(), toPixels(1575) + 67, 2);
+
+    // The split the user leaves is kept, through the lyrics-only view too.
+    QSplitter *splitter = lyrics->controls().splitter;
+    splitter->setSizes({200, 300});
+    QCoreApplication::sendPostedEvents(); // the splitter settles its new sizes
+    const QList<int> userSplit = splitter->sizes();
+    ASSERT_LT(userSplit[0], userSplit[1]) << "the list now the larger part";
+    engine->options().onlyShowLyrics = true;
+    lyrics->relayout();
+    EXPECT_FALSE(list->isVisibleTo(lyrics));
+    EXPECT_TRUE(waitUntil([&] { return box->height() == splitter->height(); }, 5000))
+        << "the box takes the whole split";
+    engine->options().onlyShowLyrics = false;
+    lyrics->relayout();
+    EXPECT_TRUE(waitUntil([&] { return splitter->sizes() == userSplit; }, 5000))
+        << splitter->sizes()[0] << " " << splitter->sizes()[1];
+}
+
+TEST_F(LyricsWindowTest, TheSortColumnShowsItsArrow)
+{
+    QHeaderView *header = lyrics->controls().ListView1->header();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    listFromCache("0:yes:High:b:x:l0" + kEnd + "1:yes:High:a:y:l1" + kEnd);
+    clickHeader(2);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), lyrics->sortOrder());
+    clickHeader(2);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), lyrics->sortOrder());
+    engine->options().sortByRelevancy = true;
+    listFromCache("0:yes:High:b:x:l0" + kEnd + "1:yes:High:a:y:l1" + kEnd);
+    EXPECT_EQ(header->sortIndicatorSection(), 1) << "sorted by relevancy";
 }
 
 TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
