@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -51,6 +54,7 @@ constexpr std::array<Column, 5> kColumns = {{
 }};
 
 constexpr QColor kBackground(238, 238, 238);
+constexpr qreal kPrintMarginMm = 20;
 
 QFont designFont()
 {
@@ -558,11 +562,32 @@ void LyricsWindow::onColumnClick(int column)
     sortNow();
 }
 
+std::pair<QString, QString> LyricsWindow::shownSong() const
+{
+    if (const QTreeWidgetItem *item = m_controls.ListView1->currentItem())
+        return {item->text(2), item->text(3)};
+    return {m_engine.state().artist, m_engine.state().song};
+}
+
+QString LyricsWindow::suggestedFileName() const
+{
+    const auto [artist, song] = shownSong();
+    QString name =
+        artist.isEmpty() ? QStringLiteral("lyrics") : artist + QStringLiteral(" - ") + song;
+    // A site's names may hold what a file name cannot.
+    name.removeIf([](QChar c) { return c == u'/' || c.unicode() < 32; });
+    return name + QStringLiteral(".txt");
+}
+
 void LyricsWindow::saveLyrics()
 {
-    const std::optional<QString> name = m_prompts.saveFileName(kSaveFilter);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    std::optional<QString> name =
+        m_prompts.saveFileName(kSaveFilter, QDir(documents).filePath(suggestedFileName()));
     if (!name)
         return;
+    if (QFileInfo(*name).suffix().isEmpty())
+        name->append(QStringLiteral(".txt"));
     const WriteOutcome outcome =
         writeFileAtomically(*name, codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
     if (!outcome.written)
@@ -581,6 +606,9 @@ void LyricsWindow::printLyrics()
 {
     const QTextEdit *box = m_controls.Text1;
     QPrinter printer;
+    printer.setPageMargins(
+        QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
+        QPageLayout::Millimeter);
     const bool selection = box->textCursor().hasSelection();
     printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
     if (!m_prompts.choosePrinter(printer, selection))
@@ -590,8 +618,20 @@ void LyricsWindow::printLyrics()
     // A document laid out on the printer's pages prints without added page numbers.
     QTextDocument document;
     document.setDefaultFont(box->font());
-    QTextCursor(&document).insertFragment(selection ? box->textCursor().selection()
-                                                    : QTextDocumentFragment(box->document()));
+    QTextCursor cursor(&document);
+    // The page says what song it holds.
+    if (const auto [artist, song] = shownSong(); !artist.isEmpty()) {
+        QTextCharFormat headingFormat;
+        headingFormat.setFontWeight(QFont::Bold);
+        headingFormat.setFontPointSize(box->font().pointSizeF() * 1.4);
+        cursor.insertText(artist + QStringLiteral(" \u2013 ") + song, headingFormat);
+        QTextBlockFormat gap;
+        gap.setBottomMargin(box->font().pointSizeF());
+        cursor.mergeBlockFormat(gap);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    }
+    cursor.insertFragment(selection ? box->textCursor().selection()
+                                    : QTextDocumentFragment(box->document()));
     document.documentLayout()->setPaintDevice(&printer);
     document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
     document.print(&printer);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -142,6 +143,10 @@ private:
     void onSearchFinished(const SearchOutcome &outcome);
     void applyLayout();
     void sortNow();
+    // The artist and song of the row shown, else of the search; empty before any.
+    std::pair<QString, QString> shownSong() const;
+    // "Artist - Song.txt", as a file may be named.
+    QString suggestedFileName() const;
     // The maximise picture offers what a click would do: maximise, or restore.
     void showMaximiseButton();
 

@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -42,6 +44,15 @@ const QByteArray kEnd = "\x01\x02\x03"; // ends a record of a cache file
 QString displayed(QString lyrics)
 {
     return lyrics.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+QString pdfText(const QString &pdf, const QStringList &options = {})
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), options + QStringList{pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QString(QStringLiteral("pdftotext failed"));
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
 }
 
 class LyricsWindowTest : public ::testing::Test {
@@ -347,13 +358,6 @@ TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
 
 TEST_F(LyricsWindowTest, PrintsTheLyricsOrTheSelection)
 {
-    auto pdfText = [](const QString &pdf) {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        if (!process.waitForFinished(20000) || process.exitCode() != 0)
-            return QString(QStringLiteral("pdftotext failed"));
-        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
-    };
     lyrics->showLyrics(QStringLiteral("Alpha beta\r\nGamma delta"));
 
     const QString all = home.filePath(QStringLiteral("all.pdf"));
@@ -498,6 +502,56 @@ TEST_F(LyricsWindowTest, TheBoxIsReadOnlyAndTheHeadingNamesTheSelectedRow)
 
     lyrics->clearResults();
     EXPECT_EQ(lyrics->controls().heading->text(), QString());
+}
+
+TEST_F(LyricsWindowTest, SaveSuggestsArtistSongInTheDocumentsFolderAndAddsTxt)
+{
+    listFromCache("0:yes:High:AC/DC:Back\tIn Black:l0" + kEnd);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    struct Case {
+        const char *name;
+        const char *typed;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"no extension typed", "plain", "plain.txt"},
+        {"an extension typed", "kept.lrc", "kept.lrc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.saveAnswers = {home.filePath(QString::fromLatin1(c.typed))};
+        QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+        EXPECT_EQ(fileBytes(home.filePath(QString::fromLatin1(c.written))), QByteArray("l0\r\n"));
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("plain"))));
+    ASSERT_EQ(prompts.saveSuggestions.size(), 2);
+    EXPECT_EQ(prompts.saveSuggestions[0], documents + QStringLiteral("/ACDC - BackIn Black.txt"))
+        << "what a file name cannot hold is left out";
+
+    lyrics->clearResults();
+    engine->stopSearch();
+    prompts.saveAnswers = {};
+    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+    EXPECT_EQ(prompts.saveSuggestions.last(), documents + QStringLiteral("/x - y.txt"))
+        << "no row shown: the names searched";
+}
+
+TEST_F(LyricsWindowTest, APrintedPageCarriesTheSongAndMargins)
+{
+    listFromCache("0:yes:High:Some Band:Hello:Alpha beta" + kEnd);
+    const QString pdf = home.filePath(QStringLiteral("page.pdf"));
+    prompts.printerAnswer = ScriptedWindowPrompts::toPdf(pdf);
+    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
+    EXPECT_EQ(pdfText(pdf), QString::fromUtf8("Some Band \u2013 Hello Alpha beta"));
+
+    // pdftotext -bbox gives each word's box in points: 20 mm are 56.7 points.
+    const QString boxes = pdfText(pdf, {QStringLiteral("-bbox")});
+    const QRegularExpressionMatch first =
+        QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""))
+            .match(boxes);
+    ASSERT_TRUE(first.hasMatch()) << boxes.toStdString();
+    EXPECT_GE(first.captured(1).toDouble(), 56.0);
+    EXPECT_GE(first.captured(2).toDouble(), 56.0);
 }
 
 } // namespace
