@@ -17,7 +17,9 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -290,6 +292,8 @@ void SearchWindow::onTick()
 {
     const bool started = m_watch.playerWatch();
     lyricsWindow()->controls().winamp1->setText(m_watch.state().winampSong);
+    if (m_tray)
+        m_tray->setToolTip(trayToolTip());
     if (!started)
         lyricsWindow()->showStatus(m_engine.state().statusText);
 }
@@ -396,14 +400,55 @@ void SearchWindow::minimiseToTray()
         return;
     }
     setWindowState(windowState() | Qt::WindowMinimized);
-    addTrayIcon(this, QString());
+    addTrayIcon(this, trayToolTip());
     hide();
+    if (m_lyricsWindow && m_lyricsWindow->isVisible()) {
+        m_lyricsInTray = true;
+        m_lyricsWindow->hide();
+    }
+}
+
+QString SearchWindow::followedSong() const
+{
+    const QString shown =
+        m_lyricsWindow ? m_lyricsWindow->controls().winamp1->text().trimmed() : QString();
+    if (shown == QStringLiteral("--") || shown == QStringLiteral("N/A"))
+        return {};
+    return shown;
+}
+
+QString SearchWindow::trayToolTip() const
+{
+    const QString song = followedSong();
+    return song.isEmpty() ? QString::fromLatin1(kAppTitle) : song;
+}
+
+QMenu *SearchWindow::trayMenu()
+{
+    if (!m_trayMenu) {
+        m_trayMenu = new QMenu(this);
+        m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+        connect(m_trayMenu->addAction(QStringLiteral("Show")), &QAction::triggered, this,
+                &SearchWindow::bringToFront);
+        connect(m_trayMenu->addAction(QStringLiteral("Search the playing song")),
+                &QAction::triggered, this, [this] {
+                    copyPlayerSong();
+                    bringToFront();
+                    onImage8Click();
+                });
+        m_trayMenu->addSeparator();
+        QAction *quit = m_trayMenu->addAction(QStringLiteral("Quit"));
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        connect(quit, &QAction::triggered, this, &SearchWindow::exitRequested);
+    }
+    return m_trayMenu;
 }
 
 void SearchWindow::addTrayIcon(QWidget *window, const QString &tip)
 {
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(window->windowIcon(), this);
+        m_tray->setContextMenu(trayMenu());
         connect(m_tray, &QSystemTrayIcon::activated, this, &SearchWindow::onTrayActivated);
     }
     m_tray->setToolTip(tip.trimmed());
@@ -425,18 +470,20 @@ void SearchWindow::removeTrayIcon(QWidget *window)
     }
     window->show();
     window->setWindowState(Qt::WindowNoState);
+    if (m_lyricsInTray && m_lyricsWindow)
+        m_lyricsWindow->show();
+    m_lyricsInTray = false;
 }
 
 void SearchWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    // The icon is there while the windows are in the tray: a click brings them back. A right
+    // click opens the icon's menu.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
         removeTrayIcon(this);
         raise();
         activateWindow();
         show();
-    } else if (reason == QSystemTrayIcon::Context) {
-        raise();
-        activateWindow();
     }
 }
 

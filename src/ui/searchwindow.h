@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -58,12 +59,14 @@ public:
     // height.
     void toggleSettingsPanel();
     void toggleLyricsWindow();
-    // Hides the window with an icon in the tray to bring it back; minimises it where there is
-    // no tray.
+    // Hides the window, and the lyrics window with it, with an icon in the tray to bring them
+    // back as they were; minimises it where there is no tray.
     void minimiseToTray();
     void addTrayIcon(QWidget *window, const QString &tip);
     void removeTrayIcon(QWidget *window);
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // The tray icon's tooltip: the song the player watch follows, else "Melvane".
+    QString trayToolTip() const;
 
     // Where "Autostart with windows" writes its entry, and the program it starts with its
     // arguments.
@@ -167,6 +170,9 @@ private:
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    QMenu *trayMenu();
+    // The player's song as the player watch shows it today; empty when it follows none.
+    QString followedSong() const;
     void onAutogett1Change();
     void onAutogetChange();
     void onSearchOnTopChange();
@@ -183,6 +189,8 @@ private:
     Controls m_controls;
     LyricsWindow *m_lyricsWindow = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    bool m_lyricsInTray = false; // the lyrics window went to the tray with this one
 };
 
 } // namespace melvane
