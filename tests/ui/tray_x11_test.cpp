@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -141,6 +142,47 @@ TEST_F(TrayTest, TheMenuShowsQuitsAndTheTooltipNamesTheSong)
     QSignalSpy exit(&window, &SearchWindow::exitRequested);
     window.trayIcon()->contextMenu()->actions().last()->trigger();
     EXPECT_EQ(exit.size(), 1) << "Quit";
+}
+
+// Alt+F4 as a window manager sends it: the search window goes to the tray with the lyrics
+// window, the lyrics window alone just hides, and the program goes on.
+TEST_F(TrayTest, AltF4UnderAWindowManagerKeepsTheProgram)
+{
+    QProcess openbox;
+    openbox.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(openbox.waitForStarted()) << "the test needs openbox";
+    const auto stop = qScopeGuard([&openbox] {
+        openbox.kill();
+        openbox.waitForFinished();
+    });
+    LyricsWindow *lyrics = window.lyricsWindow();
+    lyrics->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lyrics));
+    auto activate = [](QWidget *target) {
+        // Only a window manager answers the activation, so this also waits for openbox.
+        return QTest::qWaitFor(
+            [target] {
+                return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                QString::number(target->winId())}) &&
+                       target->isActiveWindow();
+            },
+            10000);
+    };
+    QSignalSpy exit(&window, &SearchWindow::exitRequested);
+
+    ASSERT_TRUE(activate(lyrics));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(QTest::qWaitFor([lyrics] { return !lyrics->isVisible(); }, 5000));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.trayIcon(), nullptr);
+
+    lyrics->show();
+    ASSERT_TRUE(activate(&window));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.isVisible(); }, 5000));
+    EXPECT_NE(window.trayIcon(), nullptr) << "in the tray";
+    EXPECT_FALSE(lyrics->isVisible()) << "with the lyrics window";
+    EXPECT_EQ(exit.size(), 0) << "the program goes on";
 }
 
 } // namespace
