@@ -1,6 +1,7 @@
 // Shows how the lyrics window tells what a search did, under a window manager, and saves the
 // whole screen for each: every way a search can end with nothing listed, the sources' marks
-// while one source is slow and one fails, and the window maximised with the list grown.
+// while one source is slow and one fails, the window maximised with the list grown, and the
+// tray menu.
 // Run by scripts/desktop-screenshots.sh.
 #include "search/searchengine.h"
 #include "support/fivesites.h"
@@ -16,8 +17,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +166,30 @@ int main(int argc, char **argv)
         desk.lyrics->showMaximized();
         ok = QTest::qWaitFor([&desk] { return desk.lyrics->isMaximized(); }, 5000) && ok;
         ok = shoot("lyrics-maximised") && ok;
+    }
+    {
+        // The tray's menu, with a tray host at the top right of the screen.
+        QProcess trayer;
+        trayer.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"),
+                      QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("120")});
+        ok = trayer.waitForStarted() &&
+             QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000) && ok;
+        Desk desk;
+        desk.lyrics->controls().winamp1->setText(QStringLiteral("Some Band - Hello"));
+        desk.window->minimiseToTray();
+        QSystemTrayIcon *icon = desk.window->trayIcon();
+        ok = icon &&
+             QTest::qWaitFor([icon] { return icon->geometry().topLeft() != QPoint(); }, 5000) && ok;
+        if (icon) {
+            const QRect where = icon->geometry();
+            icon->contextMenu()->popup(where.bottomLeft() + QPoint(-140, 4));
+            ok = shoot("tray-menu") && ok;
+            icon->contextMenu()->hide();
+        }
+        trayer.kill();
+        trayer.waitForFinished();
     }
     return ok ? 0 : 1;
 }
