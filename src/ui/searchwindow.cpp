@@ -13,11 +13,11 @@
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
-#include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
