@@ -31,7 +31,10 @@ public:
     {
         std::fprintf(m_err, "%s\n", text.toLocal8Bit().constData());
     }
-    std::optional<QString> saveFileName(const QString &) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     bool askYesNo(const QString &) override { return false; }
 
 private:

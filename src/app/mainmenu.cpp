@@ -19,6 +19,8 @@ MainMenu::MainMenu(QObject *parent)
     help = topleftmenu->addAction(QStringLiteral("Help"));
     help->setEnabled(false);
     aboutly = topleftmenu->addAction(QStringLiteral("About.."));
+    // Shown beside the entry; the windows hear the key themselves.
+    aboutly->setShortcut(QKeySequence(Qt::Key_F1));
     vhist = topleftmenu->addAction(QStringLiteral("Version history.."));
     topleftmenu->addSeparator();
     settings = topleftmenu->addAction(QStringLiteral("Settings"));

@@ -42,6 +42,7 @@ ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &
     , m_endProcess([] { QCoreApplication::exit(0); })
 {
     connect(&search, &SearchWindow::exitRequested, this, &ProgramShell::exitProgram);
+    connect(&search, &SearchWindow::aboutRequested, this, &ProgramShell::showAbout);
     connect(search.controls().Command1, &QPushButton::clicked, this,
             &ProgramShell::promptForUpdate);
     connect(search.controls().Command3, &QPushButton::clicked, this, &ProgramShell::chooseFont);

@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -9,16 +10,36 @@ namespace {
 
 constexpr int kHandSize = 32;
 
+qreal devicePixelRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+// A pixmap of size logical pixels with a device pixel for every screen pixel, so that the
+// artwork stays sharp at any scale.
+QPixmap blankPixmap(QSize size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap picture(const QString &name, QSize size)
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
+    return picture(name, size, devicePixelRatio());
+}
+
+QPixmap picture(const QString &name, QSize size, qreal ratio)
+{
+    QPixmap pixmap = blankPixmap(size, ratio);
     QSvgRenderer renderer(QStringLiteral(":/artwork/%1.svg").arg(name));
     if (renderer.isValid()) {
         QPainter painter(&pixmap);
-        renderer.render(&painter);
+        // In logical pixels: the painter's viewport counts device pixels.
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     return pixmap;
 }
@@ -29,7 +50,7 @@ QPixmap titleBar(QSize size, bool named)
     if (named) {
         QSvgRenderer name(QStringLiteral(":/artwork/titlename.svg"));
         QPainter painter(&pixmap);
-        const QSize nameSize = name.defaultSize().scaled(size, Qt::KeepAspectRatio);
+        const QSizeF nameSize = QSizeF(name.defaultSize()).scaled(size, Qt::KeepAspectRatio);
         name.render(&painter, QRectF(QPointF(0, 0), nameSize));
     }
     return pixmap;

@@ -11,8 +11,10 @@ namespace melvane::artwork {
 
 inline constexpr QPoint kHandHotSpot{12, 1};
 
-// A picture of the program's artwork drawn at the given size in pixels.
+// A picture of the program's artwork drawn at the given size in pixels, with as many device
+// pixels as the screens have (ratio: the application's device pixel ratio unless given).
 QPixmap picture(const QString &name, QSize size);
+QPixmap picture(const QString &name, QSize size, qreal ratio);
 
 // A title bar of the given size: the strip, with the program's name at its left when named.
 QPixmap titleBar(QSize size, bool named);

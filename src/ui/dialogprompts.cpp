@@ -39,10 +39,11 @@ void DialogPrompts::message(const QString &text, PromptIcon icon)
     box.exec();
 }
 
-std::optional<QString> DialogPrompts::saveFileName(const QString &filter)
+std::optional<QString> DialogPrompts::saveFileName(const QString &filter, const QString &suggested)
 {
-    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), title(),
-                                                      QString(), toQtFilter(filter));
+    const QString name =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromLatin1(kSaveTitle),
+                                     suggested, toQtFilter(filter));
     if (name.isEmpty())
         return std::nullopt;
     return name;
@@ -51,7 +52,7 @@ std::optional<QString> DialogPrompts::saveFileName(const QString &filter)
 bool DialogPrompts::choosePrinter(QPrinter &printer, bool hasSelection)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setWindowTitle(title());
+    dialog.setWindowTitle(QString::fromLatin1(kPrintTitle));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
     return dialog.exec() == QDialog::Accepted;
@@ -70,7 +71,7 @@ std::optional<FontChoice> DialogPrompts::chooseFont(const FontChoice &preset)
     QFont font;
     preset.applyTo(font);
     QFontDialog dialog(font, QApplication::activeWindow());
-    dialog.setWindowTitle(title());
+    dialog.setWindowTitle(QString::fromLatin1(kFontTitle));
     // A family the system lacks is shown as a stand-in; left alone, it keeps its own name.
     const QString shownFamily = dialog.currentFont().family();
     if (dialog.exec() != QDialog::Accepted)

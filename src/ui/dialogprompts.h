@@ -8,7 +8,7 @@ namespace melvane {
 class DialogPrompts final : public WindowPrompts {
 public:
     void message(const QString &text, PromptIcon icon) override;
-    std::optional<QString> saveFileName(const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &filter, const QString &suggested) override;
     bool choosePrinter(QPrinter &printer, bool hasSelection) override;
     bool askYesNo(const QString &text) override;
     std::optional<FontChoice> chooseFont(const FontChoice &preset) override;

@@ -47,16 +47,22 @@ LyricsLayout layoutLyricsWindow(QSize windowTwips, bool onlyShowLyrics)
     layout.Image13 = {0, h - kFrame, w, kFrame};
     layout.Image14 = {0, 0, w, h};
 
+    layout.heading = {kTextLeft, kTextTop, w - 300, kLyricsHeadingTwips - 30};
+    const int textTop = kTextTop + kLyricsHeadingTwips;
     if (onlyShowLyrics) {
-        layout.Text1 = {kTextLeft, kTextTop, w - 300, h - 500};
+        layout.Text1 = {kTextLeft, textTop, w - 300, h - 500 - kLyricsHeadingTwips};
+        layout.splitter = layout.Text1;
         return layout;
     }
 
-    layout.Text1 = {kTextLeft, kTextTop, w - 300, h - 3400};
+    layout.Text1 = {kTextLeft, textTop, w - 300, h - kLyricsMinHeight};
     const int listTop = layout.Text1.top() + layout.Text1.height() + kGap;
     layout.ListView1 = {layout.Text1.left(), listTop, layout.Text1.width(), kListHeight};
+    layout.splitter = layout.Text1.united(layout.ListView1);
+    layout.sourceStates = {layout.Text1.left(), listTop + kListHeight + 30, layout.Text1.width(),
+                           kLyricsStatesTwips - 45};
 
-    const int row1 = listTop + kListHeight + kGap;
+    const int row1 = listTop + kListHeight + kLyricsStatesTwips + kGap;
     layout.Label1 = {240, row1, 2655, 255};
     layout.progress1 = {1320, row1, 1455, 255};
     layout.Image16 = {3000, row1, 1110, 270};

@@ -20,14 +20,17 @@ struct LyricsLayout {
     QRect Image5;  // right end of the title bar
     QRect Image6;  // band below the title
     QRect Image12;
-    QRect Image9;  // upper right corner
-    QRect Image7;  // left edge
-    QRect Image11; // right edge
-    QRect Image8;  // lower left corner
-    QRect Image10; // lower right corner
-    QRect Image13; // lower edge
+    QRect Image9;   // upper right corner
+    QRect Image7;   // left edge
+    QRect Image11;  // right edge
+    QRect Image8;   // lower left corner
+    QRect Image10;  // lower right corner
+    QRect Image13;  // lower edge
+    QRect heading;  // names what the lyrics box shows
+    QRect splitter; // holds the lyrics box above the result list; the user moves the split
     QRect Text1;
     QRect ListView1;
+    QRect sourceStates; // one mark per source under the list
     QRect Label1;
     QRect progress1;
     QRect Image16;
@@ -41,7 +44,10 @@ struct LyricsLayout {
 };
 
 inline constexpr int kLyricsMinWidth = 4935;
-inline constexpr int kLyricsMinHeight = 3400;
+inline constexpr int kLyricsHeadingTwips = 270;
+inline constexpr int kLyricsStatesTwips = 300; // the row of source marks and its gap
+// The design's smallest window, with room for the heading and the source marks.
+inline constexpr int kLyricsMinHeight = 3400 + kLyricsHeadingTwips + kLyricsStatesTwips;
 inline constexpr int kLyricsFrameTwips = 60; // sizing frame on each side
 inline constexpr int kLyricsTitleTwips = 300;
 

@@ -8,16 +8,25 @@
 #include "ui/fontchoice.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricslayout.h"
+#include "ui/sourcestaterow.h"
+#include "ui/sourcestates.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -38,13 +47,14 @@ struct Column {
 
 constexpr std::array<Column, 5> kColumns = {{
     {"Engine", 2100},
-    {"Relevenacy", 1200},
+    {"Relevancy", 1200},
     {"Artist", 2400},
     {"Song", 2400},
     {"ID", 400},
 }};
 
 constexpr QColor kBackground(238, 238, 238);
+constexpr qreal kPrintMarginMm = 20;
 
 QFont designFont()
 {
@@ -97,6 +107,8 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     , m_prompts(prompts)
 {
     connect(&m_engine, &SearchEngine::rowAdded, this, &LyricsWindow::onRowAdded);
+    connect(&m_engine, &SearchEngine::sourceFinished, this, &LyricsWindow::onSourceFinished);
+    connect(&m_engine, &SearchEngine::searchFinished, this, &LyricsWindow::onSearchFinished);
     setUpWindow();
     // Frame and title pictures first, so that the body lies above them.
     buildFrame();
@@ -105,6 +117,7 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     buildResultList();
     buildInfoRows();
     buildPictureButtons(handCursor);
+    buildShortcuts();
     applyLayout();
 }
 
@@ -152,24 +165,40 @@ void LyricsWindow::buildTitleBar()
     c.Image9 = framePicture("Image9", "frame", this); // the frame's corner, over the strip
     c.Image15 = new ImageButton(QStringLiteral("Image15"), this);
     c.Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
-    c.Image15->setToolTip(QStringLiteral("Hide"));
+    c.Image15->setToolTip(QStringLiteral("Hide (Esc)"));
     c.Image2 = new ImageButton(QStringLiteral("Image2"), this);
-    c.Image2->setPixmap(artwork::picture(QStringLiteral("btn_maximise"), QSize(16, 15)));
-    c.Image2->setToolTip(QStringLiteral("Maximise"));
+    showMaximiseButton();
     for (ImageButton *title : {c.Image1, c.Image4}) {
         title->setDragsWindow(true);
         connect(title, &ImageButton::doubleClicked, this, &LyricsWindow::toggleMaximised);
     }
-    connect(c.Image2, &ImageButton::clicked, this, [this] { showMaximized(); });
+    connect(c.Image2, &ImageButton::clicked, this, &LyricsWindow::toggleMaximised);
     connect(c.Image15, &ImageButton::clicked, this, &QWidget::hide);
 }
 
 void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
 {
-    auto *box = new QTextEdit(this);
+    auto *heading = new QLabel(this);
+    m_controls.heading = heading;
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    m_controls.splitter = splitter;
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(toPixels(100));
+
+    auto *box = new QTextEdit(splitter);
     m_controls.Text1 = box;
     box->setObjectName(QStringLiteral("Text1"));
     box->setAcceptRichText(false);
+    // The lyrics are what a source sent: read, selected and copied, never typed into.
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette white = box->palette();
     white.setColor(QPalette::Base, Qt::white);
     box->setPalette(white);
@@ -182,7 +211,7 @@ void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
 // One row for each answer; a click on a row shows its lyrics, a click on a caption sorts.
 void LyricsWindow::buildResultList()
 {
-    auto *list = new QTreeWidget(this);
+    auto *list = new QTreeWidget(m_controls.splitter);
     m_controls.ListView1 = list;
     list->setObjectName(QStringLiteral("ListView1"));
     list->setRootIsDecorated(false);
@@ -195,11 +224,16 @@ void LyricsWindow::buildResultList()
     for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
         list->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
     list->header()->setSectionsClickable(true);
-    list->header()->setSortIndicatorShown(false);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     list->header()->setStretchLastSection(false);
     connect(list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { onRowClick(item); });
+    // The arrow keys walk the rows as the mouse does.
+    connect(list, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { onRowClick(item); });
     connect(list->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
+    m_controls.sourceStates = new SourceStateRow(m_engine.sourceTable(), this);
 }
 
 // The rows below the list: the search's progress, the player's song and the autoget box.
@@ -232,8 +266,8 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
         button->setToolTip(tip);
         return button;
     };
-    c.Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics"));
-    c.Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics"));
+    c.Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics (Ctrl+S)"));
+    c.Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics (Ctrl+P)"));
     c.Image18 = makeButton("Image18", "copysong", 1605,
                            QStringLiteral("Put the player's song into the search window"));
     c.Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
@@ -247,12 +281,41 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
     connect(c.Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
 }
 
+// The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q) come from the search window.
+void LyricsWindow::buildShortcuts()
+{
+    auto key = [this](QKeyCombination keys, void (LyricsWindow::*slot)()) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(Qt::CTRL | Qt::Key_S, &LyricsWindow::saveLyrics);
+    key(Qt::CTRL | Qt::Key_P, &LyricsWindow::printLyrics);
+    key(Qt::CTRL | Qt::Key_C, &LyricsWindow::copyLyrics);
+    key(QKeyCombination(Qt::Key_Escape), &QWidget::hide);
+}
+
 // Closed by the window manager, the window is hidden as its close picture hides it, with all it
 // holds; it never ends the program.
 void LyricsWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     hide();
+}
+
+void LyricsWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        showMaximiseButton();
+}
+
+void LyricsWindow::showMaximiseButton()
+{
+    const bool maximised = isMaximized();
+    m_controls.Image2->setPixmap(artwork::picture(
+        maximised ? QStringLiteral("btn_restore") : QStringLiteral("btn_maximise"), QSize(16, 15)));
+    m_controls.Image2->setToolTip(maximised ? QStringLiteral("Restore")
+                                            : QStringLiteral("Maximise"));
 }
 
 void LyricsWindow::resizeEvent(QResizeEvent *event)
@@ -338,9 +401,24 @@ void LyricsWindow::applyLayout()
     }};
     for (const auto &[widget, rect] : frame)
         placeOnWindow(widget, rect);
-    place(c.Text1, layout.Text1);
+    place(c.heading, layout.heading);
+    place(c.splitter, layout.splitter);
+    // The lyrics-only view hides the list, which loses its share; it gets it back on return.
+    if (c.ListView1->isVisibleTo(this) != layout.fullView) {
+        if (!layout.fullView)
+            m_split = c.splitter->sizes();
+        c.ListView1->setVisible(layout.fullView);
+        if (layout.fullView && m_splitSet)
+            c.splitter->setSizes(m_split);
+    }
+    // Both parts grow with the window in the proportion the user left them.
+    if (!m_splitSet && layout.fullView) {
+        c.splitter->setSizes(
+            {toPixels(layout.Text1.height()), toPixels(layout.ListView1.height())});
+        m_splitSet = true;
+    }
     const std::array<std::pair<QWidget *, QRect>, 11> body = {{
-        {c.ListView1, layout.ListView1},
+        {c.sourceStates, layout.sourceStates},
         {c.Label1, layout.Label1},
         {c.progress1, layout.progress1},
         {c.Image16, layout.Image16},
@@ -363,6 +441,46 @@ void LyricsWindow::clearResults()
 {
     m_controls.ListView1->clear();
     m_controls.Text1->clear();
+    m_controls.heading->clear();
+    m_controls.Text1->setPlaceholderText({});
+    m_failedSources = {};
+    std::array<bool, kSourceCount> asked{};
+    for (int i = 0; i < kSourceCount; ++i)
+        asked[i] = m_engine.options().sourceEnabled[i] && m_engine.sourceTable().row(i).available;
+    m_controls.sourceStates->startSearch(asked);
+}
+
+QString LyricsWindow::endingState() const
+{
+    return m_controls.Text1->placeholderText();
+}
+
+void LyricsWindow::onSourceFinished(int index, const SourceOutcome &outcome)
+{
+    m_controls.sourceStates->setOutcome(index, outcome);
+    // A site that was never named cannot be reached; its mark says so, the ending need not.
+    if ((outcome.end == SourceEnd::TimedOut || outcome.end == SourceEnd::Failed) &&
+        !isUnnamedSite(m_engine.sourceTable(), index))
+        m_failedSources[index] = m_engine.sourceTable().row(index).label + QStringLiteral(" (") +
+                                 outcome.reason + QLatin1Char(')');
+}
+
+// A search that lists nothing says why in the empty lyrics box, so that it never ends blank.
+void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
+{
+    std::array<bool, kSourceCount> enabled{};
+    QStringList failed;
+    for (int i = 0; i < kSourceCount; ++i) {
+        enabled[i] = m_engine.options().sourceEnabled[i];
+        if (!m_failedSources[i].isEmpty())
+            failed << m_failedSources[i];
+    }
+    // Rows the relevancy option left out are not shown: what counts is what the list holds.
+    SearchOutcome shown = outcome;
+    shown.rows = resultRowCount();
+    m_controls.Text1->setPlaceholderText(
+        endingText(shown, nothingToAsk(m_engine.sourceTable(), enabled), m_engine.state().artist,
+                   m_engine.state().song, failed));
 }
 
 void LyricsWindow::showStatus(const QString &statusText)
@@ -370,18 +488,21 @@ void LyricsWindow::showStatus(const QString &statusText)
     m_controls.progress1->setText(statusText);
 }
 
-void LyricsWindow::appendResultRow(const SearchResult &row)
+QTreeWidgetItem *LyricsWindow::appendResultRow(const SearchResult &row)
 {
-    new ResultItem(m_controls.ListView1, {row.engine, row.relevancy, row.artist, row.song, row.id});
+    auto *item = new ResultItem(m_controls.ListView1,
+                                {row.engine, row.relevancy, row.artist, row.song, row.id});
     if (m_sorting)
         sortNow();
+    return item;
 }
 
 void LyricsWindow::onRowAdded(const SearchResult &row)
 {
-    appendResultRow(row);
+    QTreeWidgetItem *item = appendResultRow(row);
+    // The first row is selected and shown; the selection stays with it through any sort.
     if (resultRowCount() == 1)
-        showLyrics(m_engine.lyricsOfRow(row));
+        m_controls.ListView1->setCurrentItem(item);
     if (m_engine.options().sortByRelevancy)
         sortByRelevancy();
 }
@@ -423,24 +544,50 @@ void LyricsWindow::onRowClick(QTreeWidgetItem *item)
     if (!item || m_controls.ListView1->topLevelItemCount() == 0)
         return;
     showLyrics(m_engine.lyricsOfRow({item->text(0), {}, {}, {}, item->text(4)}));
+    m_controls.heading->setText(item->text(2) + QStringLiteral(" \u2013 ") + item->text(3) +
+                                QStringLiteral(" \u00b7 ") + item->text(0));
 }
 
 void LyricsWindow::onColumnClick(int column)
 {
-    // Rows are still arriving; the order must not change under them.
-    if (m_engine.state().statusText == kStatusWorking)
+    // Rows are still arriving; the order must not change under them. The header turned its
+    // arrow on the click: it goes back to the order the list has.
+    if (m_engine.state().statusText == kStatusWorking) {
+        m_controls.ListView1->header()->setSortIndicator(m_sortColumn, m_sortOrder);
         return;
+    }
     m_sortColumn = column;
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sorting = true;
     sortNow();
 }
 
+std::pair<QString, QString> LyricsWindow::shownSong() const
+{
+    if (const QTreeWidgetItem *item = m_controls.ListView1->currentItem())
+        return {item->text(2), item->text(3)};
+    return {m_engine.state().artist, m_engine.state().song};
+}
+
+QString LyricsWindow::suggestedFileName() const
+{
+    const auto [artist, song] = shownSong();
+    QString name =
+        artist.isEmpty() ? QStringLiteral("lyrics") : artist + QStringLiteral(" - ") + song;
+    // A site's names may hold what a file name cannot.
+    name.removeIf([](QChar c) { return c == u'/' || c.unicode() < 32; });
+    return name + QStringLiteral(".txt");
+}
+
 void LyricsWindow::saveLyrics()
 {
-    const std::optional<QString> name = m_prompts.saveFileName(kSaveFilter);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    std::optional<QString> name =
+        m_prompts.saveFileName(kSaveFilter, QDir(documents).filePath(suggestedFileName()));
     if (!name)
         return;
+    if (QFileInfo(*name).suffix().isEmpty())
+        name->append(QStringLiteral(".txt"));
     const WriteOutcome outcome =
         writeFileAtomically(*name, codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
     if (!outcome.written)
@@ -448,10 +595,20 @@ void LyricsWindow::saveLyrics()
                           PromptIcon::Critical);
 }
 
+void LyricsWindow::copyLyrics()
+{
+    const QTextCursor cursor = m_controls.Text1->textCursor();
+    QGuiApplication::clipboard()->setText(cursor.hasSelection() ? cursor.selection().toPlainText()
+                                                                : m_controls.Text1->toPlainText());
+}
+
 void LyricsWindow::printLyrics()
 {
     const QTextEdit *box = m_controls.Text1;
     QPrinter printer;
+    printer.setPageMargins(
+        QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
+        QPageLayout::Millimeter);
     const bool selection = box->textCursor().hasSelection();
     printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
     if (!m_prompts.choosePrinter(printer, selection))
@@ -461,8 +618,20 @@ void LyricsWindow::printLyrics()
     // A document laid out on the printer's pages prints without added page numbers.
     QTextDocument document;
     document.setDefaultFont(box->font());
-    QTextCursor(&document).insertFragment(selection ? box->textCursor().selection()
-                                                    : QTextDocumentFragment(box->document()));
+    QTextCursor cursor(&document);
+    // The page says what song it holds.
+    if (const auto [artist, song] = shownSong(); !artist.isEmpty()) {
+        QTextCharFormat headingFormat;
+        headingFormat.setFontWeight(QFont::Bold);
+        headingFormat.setFontPointSize(box->font().pointSizeF() * 1.4);
+        cursor.insertText(artist + QStringLiteral(" \u2013 ") + song, headingFormat);
+        QTextBlockFormat gap;
+        gap.setBottomMargin(box->font().pointSizeF());
+        cursor.mergeBlockFormat(gap);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    }
+    cursor.insertFragment(selection ? box->textCursor().selection()
+                                    : QTextDocumentFragment(box->document()));
     document.documentLayout()->setPaintDevice(&printer);
     document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
     document.print(&printer);

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "model/searchoutcome.h"
 #include "model/searchresult.h"
+#include "model/sourcekinds.h"
 
 #include <QWidget>
 
+#include <array>
+#include <utility>
+
 class QCheckBox;
 class QLabel;
+class QSplitter;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -14,6 +20,7 @@ namespace melvane {
 
 class ImageButton;
 class SearchEngine;
+class SourceStateRow;
 class WindowPrompts;
 
 // The window that lists what each source returned and shows the chosen lyrics. Created hidden
@@ -30,11 +37,15 @@ public:
     static inline const QString kSaveFilter =
         QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
 
-    // Empties the result list and the lyrics box.
+    // Empties the result list, the lyrics box and what it said of the last search; the sources'
+    // marks wait for the new search.
     void clearResults();
+    // What the empty lyrics box says about how the last search ended; empty while it says
+    // nothing.
+    QString endingState() const;
     void showStatus(const QString &statusText);
 
-    void appendResultRow(const SearchResult &row);
+    QTreeWidgetItem *appendResultRow(const SearchResult &row);
     int resultRowCount() const;
     void showLyrics(const QString &lyrics);
     void sortByRelevancy();
@@ -46,6 +57,8 @@ public:
     void onColumnClick(int column);
     void saveLyrics();
     void printLyrics();
+    // The selected lyrics to the clipboard, or all of them when nothing is selected.
+    void copyLyrics();
 
     // Lays the controls out again for the current size and view.
     void relayout() { applyLayout(); }
@@ -63,6 +76,8 @@ public:
     // The window's controls under their design names. The window owns them; callers drive them
     // through these pointers but cannot re-seat them.
     struct Controls {
+        QLabel *heading = nullptr;     // "Artist – Song · Source" of the lyrics shown
+        QSplitter *splitter = nullptr; // the lyrics box above, the result list below
         QTextEdit *Text1 = nullptr;
         QTreeWidget *ListView1 = nullptr;
         QCheckBox *autoget = nullptr;
@@ -75,6 +90,7 @@ public:
         ImageButton *Image18 = nullptr;
         ImageButton *Image17 = nullptr;
         ImageButton *Image16 = nullptr;
+        SourceStateRow *sourceStates = nullptr;
 
         // The frame and title bar.
         QLabel *Image14 = nullptr;
@@ -101,6 +117,7 @@ Q_SIGNALS:
     void storeSearchRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -117,20 +134,33 @@ private:
     void buildResultList();
     void buildInfoRows();
     void buildPictureButtons(const QCursor &handCursor);
+    void buildShortcuts();
 
     // A row the engine listed: the first row's lyrics are shown at once, and the list is sorted
     // by relevancy when the option asks for it.
     void onRowAdded(const SearchResult &row);
+    void onSourceFinished(int index, const SourceOutcome &outcome);
+    void onSearchFinished(const SearchOutcome &outcome);
     void applyLayout();
     void sortNow();
+    // The artist and song of the row shown, else of the search; empty before any.
+    std::pair<QString, QString> shownSong() const;
+    // "Artist - Song.txt", as a file may be named.
+    QString suggestedFileName() const;
+    // The maximise picture offers what a click would do: maximise, or restore.
+    void showMaximiseButton();
 
     SearchEngine &m_engine;
     WindowPrompts &m_prompts;
     Controls m_controls;
     int m_sortColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    bool m_sorting = false; // rows are kept sorted as they arrive
-    Qt::Edges m_resizing;   // frame edges being dragged by hand
+    bool m_sorting = false;  // rows are kept sorted as they arrive
+    bool m_splitSet = false; // the split starts as designed, then is the user's
+    QList<int> m_split;      // the split kept while the list is hidden
+    // "Label (reason)" of each source the search could not reach, by index.
+    std::array<QString, kSourceCount> m_failedSources;
+    Qt::Edges m_resizing; // frame edges being dragged by hand
     QRect m_resizeStart;
     QPoint m_resizeFrom;
 };

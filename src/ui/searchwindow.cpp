@@ -13,13 +13,16 @@
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace melvane {
@@ -57,6 +60,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     buildCommands();
     buildTimer();
     connectEngine();
+    addProgramKeys(this);
 }
 
 void SearchWindow::setUpWindow()
@@ -89,7 +93,7 @@ void SearchWindow::buildTitleBar()
     };
     c.Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
     c.Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
-    c.Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane");
+    c.Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane (Ctrl+Q)");
     c.Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
     connect(c.Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
     connect(c.Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
@@ -112,6 +116,7 @@ void SearchWindow::buildEntryBoxes()
     c.Text2->setObjectName(QStringLiteral("Text2"));
     c.Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
 
+    c.Text1->setToolTip(QStringLiteral("Artist (Ctrl+F)"));
     for (QLineEdit *box : {c.Text1, c.Text2}) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
@@ -287,8 +292,30 @@ void SearchWindow::onTick()
 {
     const bool started = m_watch.playerWatch();
     lyricsWindow()->controls().winamp1->setText(m_watch.state().winampSong);
+    if (m_tray)
+        m_tray->setToolTip(trayToolTip());
     if (!started)
         lyricsWindow()->showStatus(m_engine.state().statusText);
+}
+
+// Each window holds its own keys: a key is heard in the window that is active, so the two never
+// compete, and they work while the other window is hidden.
+void SearchWindow::addProgramKeys(QWidget *window)
+{
+    auto key = [this, window](QKeyCombination keys, auto slot) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), window);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(Qt::CTRL | Qt::Key_F, &SearchWindow::focusArtistBox);
+    key(QKeyCombination(Qt::Key_F1), &SearchWindow::aboutRequested);
+    key(Qt::CTRL | Qt::Key_Q, &SearchWindow::exitRequested);
+}
+
+void SearchWindow::focusArtistBox()
+{
+    bringToFront();
+    m_controls.Text1->setFocus(Qt::ShortcutFocusReason);
+    m_controls.Text1->selectAll();
 }
 
 SearchWindow::~SearchWindow()
@@ -307,6 +334,7 @@ LyricsWindow *SearchWindow::lyricsWindow()
                 &SearchWindow::searchCdsByArtist);
         connect(m_lyricsWindow->controls().autoget, &QCheckBox::stateChanged, this,
                 &SearchWindow::onAutogetChange);
+        addProgramKeys(m_lyricsWindow);
     }
     return m_lyricsWindow;
 }
@@ -372,14 +400,55 @@ void SearchWindow::minimiseToTray()
         return;
     }
     setWindowState(windowState() | Qt::WindowMinimized);
-    addTrayIcon(this, QString());
+    addTrayIcon(this, trayToolTip());
     hide();
+    if (m_lyricsWindow && m_lyricsWindow->isVisible()) {
+        m_lyricsInTray = true;
+        m_lyricsWindow->hide();
+    }
+}
+
+QString SearchWindow::followedSong() const
+{
+    const QString shown =
+        m_lyricsWindow ? m_lyricsWindow->controls().winamp1->text().trimmed() : QString();
+    if (shown == QStringLiteral("--") || shown == QStringLiteral("N/A"))
+        return {};
+    return shown;
+}
+
+QString SearchWindow::trayToolTip() const
+{
+    const QString song = followedSong();
+    return song.isEmpty() ? QString::fromLatin1(kAppTitle) : song;
+}
+
+QMenu *SearchWindow::trayMenu()
+{
+    if (!m_trayMenu) {
+        m_trayMenu = new QMenu(this);
+        m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+        connect(m_trayMenu->addAction(QStringLiteral("Show")), &QAction::triggered, this,
+                &SearchWindow::bringToFront);
+        connect(m_trayMenu->addAction(QStringLiteral("Search the playing song")),
+                &QAction::triggered, this, [this] {
+                    copyPlayerSong();
+                    bringToFront();
+                    onImage8Click();
+                });
+        m_trayMenu->addSeparator();
+        QAction *quit = m_trayMenu->addAction(QStringLiteral("Quit"));
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        connect(quit, &QAction::triggered, this, &SearchWindow::exitRequested);
+    }
+    return m_trayMenu;
 }
 
 void SearchWindow::addTrayIcon(QWidget *window, const QString &tip)
 {
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(window->windowIcon(), this);
+        m_tray->setContextMenu(trayMenu());
         connect(m_tray, &QSystemTrayIcon::activated, this, &SearchWindow::onTrayActivated);
     }
     m_tray->setToolTip(tip.trimmed());
@@ -401,18 +470,20 @@ void SearchWindow::removeTrayIcon(QWidget *window)
     }
     window->show();
     window->setWindowState(Qt::WindowNoState);
+    if (m_lyricsInTray && m_lyricsWindow)
+        m_lyricsWindow->show();
+    m_lyricsInTray = false;
 }
 
 void SearchWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    // The icon is there while the windows are in the tray: a click brings them back. A right
+    // click opens the icon's menu.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
         removeTrayIcon(this);
         raise();
         activateWindow();
         show();
-    } else if (reason == QSystemTrayIcon::Context) {
-        raise();
-        activateWindow();
     }
 }
 

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -61,12 +62,14 @@ public:
     // height.
     void toggleSettingsPanel();
     void toggleLyricsWindow();
-    // Hides the window with an icon in the tray to bring it back; minimises it where there is
-    // no tray.
+    // Hides the window, and the lyrics window with it, with an icon in the tray to bring them
+    // back as they were; minimises it where there is no tray.
     void minimiseToTray();
     void addTrayIcon(QWidget *window, const QString &tip);
     void removeTrayIcon(QWidget *window);
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // The tray icon's tooltip: the song the player watch follows, else "Melvane".
+    QString trayToolTip() const;
 
     // Where "Start at login" writes its entry, and the program it starts with its arguments.
     void setAutostart(const Autostart *autostart, const QString &program,
@@ -83,6 +86,8 @@ public:
     void copyPlayerSong();
     // Opens the music store's search for the artist in the artist box.
     void searchCdsByArtist();
+    // Brings the window to the front with the artist box selected for typing.
+    void focusArtistBox();
 
     bool isSourceEnabled(int index) const;
     // The search button's two looks.
@@ -134,8 +139,10 @@ public:
     FontChoice CommonDialog1;
 
 Q_SIGNALS:
-    // The close picture was clicked: the program is to end.
+    // The close picture was clicked, or Ctrl+Q pressed: the program is to end.
     void exitRequested();
+    // F1 in either window.
+    void aboutRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -158,11 +165,16 @@ private:
     void buildCommands();
     void buildTimer();
     void connectEngine();
+    // Ctrl+F, F1 and Ctrl+Q, in this window or the lyrics window.
+    void addProgramKeys(QWidget *window);
 
     void onImage8Click();
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    QMenu *trayMenu();
+    // The player's song as the player watch shows it today; empty when it follows none.
+    QString followedSong() const;
     void onAutogett1Change();
     void onAutogetChange();
     void onSearchOnTopChange();
@@ -179,6 +191,8 @@ private:
     Controls m_controls;
     LyricsWindow *m_lyricsWindow = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    bool m_lyricsInTray = false; // the lyrics window went to the tray with this one
 };
 
 } // namespace melvane

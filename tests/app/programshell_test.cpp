@@ -10,6 +10,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "ui/aboutwindow.h"
 #include "ui/desktopshell.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
@@ -472,6 +473,43 @@ TEST_F(ProgramShellTest, AboutAndVersionHistoryOpenOverTheSearchWindow)
         EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
         EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
     }
+}
+
+// Ctrl+F, F1 and Ctrl+Q are heard in both windows.
+TEST_F(ProgramShellTest, TheProgramKeysWorkFromEitherWindow)
+{
+    SearchWindow &search = program->search;
+    LyricsWindow *lyrics = search.lyricsWindow();
+    EXPECT_EQ(program->programShell.mainMenu().aboutly->shortcut(), QKeySequence(Qt::Key_F1))
+        << "the menu shows the key";
+    EXPECT_EQ(search.controls().Image4->toolTip(), QStringLiteral("Close Melvane (Ctrl+Q)"));
+    EXPECT_EQ(search.controls().Text1->toolTip(), QStringLiteral("Artist (Ctrl+F)"));
+
+    for (QWidget *window : {static_cast<QWidget *>(&search), static_cast<QWidget *>(lyrics)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+        search.controls().Text1->setText(QStringLiteral("Some Band"));
+        search.controls().Text2->setFocus();
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&search] { return search.isActiveWindow(); }, 5000));
+        EXPECT_EQ(QApplication::focusWidget(), search.controls().Text1);
+        EXPECT_EQ(search.controls().Text1->selectedText(), QStringLiteral("Some Band"));
+
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ModalAnswer<AboutWindow> about([](AboutWindow *) {});
+        QTest::keyClick(window, Qt::Key_F1);
+        EXPECT_TRUE(about.answered) << "F1 opens About";
+    }
+
+    lyrics->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lyrics));
+    QTest::keyClick(lyrics, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(program->ended, 1) << "through the orderly exit";
+    EXPECT_TRUE(QFile::exists(settingsPath())) << "which saves the settings";
 }
 
 } // namespace

@@ -23,9 +23,10 @@ public:
         shown.append({text, icon, QString::fromLatin1(kAppTitle)});
     }
 
-    std::optional<QString> saveFileName(const QString &filter) override
+    std::optional<QString> saveFileName(const QString &filter, const QString &suggested) override
     {
         saveFilters.append(filter);
+        saveSuggestions.append(suggested);
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
     }
 
@@ -39,6 +40,7 @@ public:
     QList<QString> questions;
     QList<bool> yesAnswers; // empty: No
     QList<QString> saveFilters;
+    QList<QString> saveSuggestions;
     QList<std::optional<QString>> saveAnswers; // empty: the dialog is cancelled
 };
 

@@ -3,8 +3,13 @@
 #include "support/modalanswer.h"
 #include "support/qtprinters.h"
 
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,54 @@ TEST(FontDialog, ACancelChoosesNothing)
     EXPECT_EQ(prompts.chooseFont({QStringLiteral("Verdana"), false, false, 10, false, false}),
               std::nullopt);
     EXPECT_TRUE(answer.answered);
+}
+
+TEST(Dialogs, EachDialogSaysWhatItIs)
+{
+    DialogPrompts prompts;
+    QTemporaryDir folder;
+    const QString suggested = folder.filePath(QStringLiteral("Some Band - Hello.txt"));
+    QString saveTitle;
+    QStringList saveSelected;
+    {
+        ModalAnswer<QFileDialog> answer([&](QFileDialog *dialog) {
+            saveTitle = dialog->windowTitle();
+            saveSelected = dialog->selectedFiles();
+        });
+        EXPECT_EQ(prompts.saveFileName(QStringLiteral("Text files (*.txt)|*.txt"), suggested),
+                  std::nullopt);
+        EXPECT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(saveTitle, QStringLiteral("Save lyrics"));
+    EXPECT_EQ(saveSelected, QStringList{suggested});
+
+    QString printTitle;
+    {
+        ModalAnswer<QPrintDialog> answer(
+            [&](QPrintDialog *dialog) { printTitle = dialog->windowTitle(); });
+        QPrinter printer;
+        EXPECT_FALSE(prompts.choosePrinter(printer, false));
+        EXPECT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(printTitle, QStringLiteral("Print lyrics"));
+
+    QString fontTitle;
+    {
+        ModalAnswer<QFontDialog> answer(
+            [&](QFontDialog *dialog) { fontTitle = dialog->windowTitle(); });
+        prompts.chooseFont({QStringLiteral("Verdana"), false, false, 10, false, false});
+        EXPECT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(fontTitle, QStringLiteral("Lyrics font"));
+
+    QString messageTitle;
+    {
+        ModalAnswer<QMessageBox> answer(
+            [&](QMessageBox *box) { messageTitle = box->windowTitle(); });
+        prompts.message(QStringLiteral("Hello"), PromptIcon::Information);
+        EXPECT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(messageTitle, QStringLiteral("Melvane")) << "message boxes keep their title";
 }
 
 } // namespace

@@ -9,21 +9,26 @@ using namespace melvane;
 TEST(LyricsLayout, TheSmallestWindow)
 {
     const LyricsLayout full = layoutLyricsWindow({3000, 2000}, false);
-    EXPECT_EQ(full.window, QSize(4935, 3400));
-    EXPECT_EQ(full.Text1, QRect(120, 320, 4635, 0));
-    EXPECT_EQ(full.ListView1, QRect(120, 420, 4635, 1575));
-    EXPECT_EQ(full.progress1.top(), 2095);
+    EXPECT_EQ(full.window, QSize(4935, 3970));
+    EXPECT_EQ(full.heading, QRect(120, 320, 4635, 240));
+    EXPECT_EQ(full.Text1, QRect(120, 590, 4635, 0));
+    EXPECT_EQ(full.ListView1, QRect(120, 690, 4635, 1575));
+    EXPECT_EQ(full.splitter, QRect(120, 590, 4635, 1675)) << "the box, the gap and the list";
+    EXPECT_EQ(full.sourceStates, QRect(120, 2295, 4635, 255));
+    EXPECT_EQ(full.progress1.top(), 2665);
     for (const QRect &rowOne : {full.Label1, full.Image16, full.Image17, full.Image18})
-        EXPECT_EQ(rowOne.top(), 2095);
-    EXPECT_EQ(full.winamp1, QRect(1320, 2495, 3235, 255));
-    EXPECT_EQ(full.Label13.top(), 2495);
-    EXPECT_EQ(full.Image3.top(), 2895);
-    EXPECT_EQ(full.Label2.top(), 2895);
-    EXPECT_EQ(full.autoget.top(), 2895);
+        EXPECT_EQ(rowOne.top(), 2665);
+    EXPECT_EQ(full.winamp1, QRect(1320, 3065, 3235, 255));
+    EXPECT_EQ(full.Label13.top(), 3065);
+    EXPECT_EQ(full.Image3.top(), 3465);
+    EXPECT_EQ(full.Label2.top(), 3465);
+    EXPECT_EQ(full.autoget.top(), 3465);
     EXPECT_TRUE(full.fullView);
 
     const LyricsLayout only = layoutLyricsWindow({4935, 3400}, true);
-    EXPECT_EQ(only.Text1, QRect(120, 320, 4635, 2900));
+    EXPECT_EQ(only.heading, QRect(120, 320, 4635, 240));
+    EXPECT_EQ(only.Text1, QRect(120, 590, 4635, 3200));
+    EXPECT_EQ(only.splitter, only.Text1);
     EXPECT_FALSE(only.fullView);
 }
 
@@ -36,6 +41,7 @@ TEST(LyricsLayout, ATallerWindowGrowsOnlyTheLyricsBox)
     EXPECT_EQ(after.ListView1.height(), 1575);
     EXPECT_EQ(after.ListView1.top(), before.ListView1.top() + 1000);
     EXPECT_EQ(after.winamp1, before.winamp1.translated(0, 1000));
+    EXPECT_EQ(after.sourceStates, before.sourceStates.translated(0, 1000));
     EXPECT_EQ(after.Image13.top(), before.Image13.top() + 1000);
 
     // Lyrics only and back: the same width as before.

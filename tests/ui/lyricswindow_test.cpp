@@ -13,11 +13,16 @@
 #include "ui/twips.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -39,6 +44,15 @@ const QByteArray kEnd = "\x01\x02\x03"; // ends a record of a cache file
 QString displayed(QString lyrics)
 {
     return lyrics.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+QString pdfText(const QString &pdf, const QStringList &options = {})
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), options + QStringList{pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QString(QStringLiteral("pdftotext failed"));
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
 }
 
 class LyricsWindowTest : public ::testing::Test {
@@ -110,7 +124,7 @@ TEST_F(LyricsWindowTest, CarriesItsDesignTexts)
     EXPECT_EQ(lyrics->controls().Label1->text(), QStringLiteral("Progress"));
     EXPECT_EQ(lyrics->controls().progress1->text(), QStringLiteral("Idle"));
     EXPECT_EQ(lyrics->controls().Label2->text(), QStringLiteral("More info"));
-    const QStringList captions{"Engine", "Relevenacy", "Artist", "Song", "ID"};
+    const QStringList captions{"Engine", "Relevancy", "Artist", "Song", "ID"};
     const int widths[] = {2100, 1200, 2400, 2400, 400};
     QTreeWidgetItem *header = lyrics->controls().ListView1->headerItem();
     for (int i = 0; i < 5; ++i) {
@@ -215,6 +229,8 @@ TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
     const QStringList arrived = columnTexts(3);
     clickHeader(3);
     EXPECT_EQ(columnTexts(3), arrived) << "ignored while working";
+    EXPECT_EQ(lyrics->controls().ListView1->header()->sortIndicatorSection(), 2)
+        << "the arrow stays where the order is";
     EXPECT_EQ(lyrics->sortColumn(), 2);
     EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
 
@@ -244,23 +260,76 @@ TEST_F(LyricsWindowTest, SortingByRelevancyKeepsHighRowsOnTop)
 TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
 {
     lyrics->resize(50, 50);
-    EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3405)) << "227 pixels are 3405 twips";
+    EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3975)) << "265 pixels are 3975 twips";
     lyrics->setOuterSizeTwips({9270, 8685});
-    const QRect box = lyrics->controls().Text1->geometry();
-    lyrics->setOuterSizeTwips({9270, 9690});
-    EXPECT_EQ(lyrics->controls().Text1->width(), box.width());
-    EXPECT_EQ(lyrics->controls().Text1->height(), box.height() + toPixels(1005));
-    EXPECT_EQ(lyrics->controls().ListView1->height(), toPixels(1575));
+    QTextEdit *box = lyrics->controls().Text1;
+    QTreeWidget *list = lyrics->controls().ListView1;
+    EXPECT_EQ(box->height(), toPixels(4715)) << "the design's split";
+    EXPECT_EQ(list->height(), toPixels(1575));
+    EXPECT_EQ(list->y() - box->geometry().bottom() - 1, toPixels(100)) << "the splitter's handle";
+
+    // A taller window grows the list with the lyrics, in the split's proportion.
+    const QSize before(box->width(), box->height());
+    lyrics->setOuterSizeTwips({9270, 8685 + 4 * 1005});
+    EXPECT_EQ(box->width(), before.width());
+    EXPECT_EQ(box->height() + list->height(), before.height() + toPixels(1575) + 4 * 67);
+    EXPECT_NEAR(list->height(), toPixels(1575) + 67, 2);
+
+    // The split the user leaves is kept, through the lyrics-only view too.
+    QSplitter *splitter = lyrics->controls().splitter;
+    splitter->setSizes({200, 300});
+    QCoreApplication::sendPostedEvents(); // the splitter settles its new sizes
+    const QList<int> userSplit = splitter->sizes();
+    ASSERT_LT(userSplit[0], userSplit[1]) << "the list now the larger part";
+    engine->options().onlyShowLyrics = true;
+    lyrics->relayout();
+    EXPECT_FALSE(list->isVisibleTo(lyrics));
+    EXPECT_TRUE(waitUntil([&] { return box->height() == splitter->height(); }, 5000))
+        << "the box takes the whole split";
+    engine->options().onlyShowLyrics = false;
+    lyrics->relayout();
+    EXPECT_TRUE(waitUntil([&] { return splitter->sizes() == userSplit; }, 5000))
+        << splitter->sizes()[0] << " " << splitter->sizes()[1];
+}
+
+TEST_F(LyricsWindowTest, TheSortColumnShowsItsArrow)
+{
+    QHeaderView *header = lyrics->controls().ListView1->header();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    listFromCache("0:yes:High:b:x:l0" + kEnd + "1:yes:High:a:y:l1" + kEnd);
+    clickHeader(2);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), lyrics->sortOrder());
+    clickHeader(2);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), lyrics->sortOrder());
+    engine->options().sortByRelevancy = true;
+    listFromCache("0:yes:High:b:x:l0" + kEnd + "1:yes:High:a:y:l1" + kEnd);
+    EXPECT_EQ(header->sortIndicatorSection(), 1) << "sorted by relevancy";
 }
 
 TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
 {
+    ImageButton *maximise = lyrics->controls().Image2;
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
     QTest::mouseDClick(lyrics->controls().Image1, Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore"));
     QTest::mouseDClick(lyrics->controls().Image4, Qt::LeftButton);
     EXPECT_FALSE(lyrics->isMaximized());
-    QTest::mouseClick(lyrics->controls().Image2, Qt::LeftButton);
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
+
+    // The button works both ways, its picture and tooltip offering the other.
+    const QImage toMaximise = maximise->pixmap().toImage();
+    QTest::mouseClick(maximise, Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore"));
+    EXPECT_NE(maximise->pixmap().toImage(), toMaximise);
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    EXPECT_FALSE(lyrics->isMaximized());
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
+    EXPECT_EQ(maximise->pixmap().toImage(), toMaximise);
+
     QTest::mouseClick(lyrics->controls().Image15, Qt::LeftButton);
     EXPECT_FALSE(lyrics->isVisible());
     EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QString()) << "nothing else changes";
@@ -289,13 +358,6 @@ TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
 
 TEST_F(LyricsWindowTest, PrintsTheLyricsOrTheSelection)
 {
-    auto pdfText = [](const QString &pdf) {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        if (!process.waitForFinished(20000) || process.exitCode() != 0)
-            return QString(QStringLiteral("pdftotext failed"));
-        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
-    };
     lyrics->showLyrics(QStringLiteral("Alpha beta\r\nGamma delta"));
 
     const QString all = home.filePath(QStringLiteral("all.pdf"));
@@ -347,6 +409,149 @@ TEST_F(LyricsWindowTest, PlayerSongAndStoreSearchButtons)
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("You need to enter an artist."));
     EXPECT_EQ(shell.opened.size(), 1);
+}
+
+TEST_F(LyricsWindowTest, TheArrowKeysWalkTheListAndShowEachRowsLyrics)
+{
+    listFromCache("0:yes:High:a:b:page words" + kEnd +
+                  "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
+    QTreeWidget *list = lyrics->controls().ListView1;
+    QTextEdit *box = lyrics->controls().Text1;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("page words"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("first match"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("second match"));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("first match"));
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("page words"));
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("second match"));
+}
+
+// Ctrl+S, Ctrl+P, Ctrl+C and Esc, heard while the lyrics window is active.
+TEST_F(LyricsWindowTest, TheWindowsKeysSavePrintCopyAndHide)
+{
+    EXPECT_EQ(lyrics->controls().Image16->toolTip(), QStringLiteral("Save the lyrics (Ctrl+S)"));
+    EXPECT_EQ(lyrics->controls().Image17->toolTip(), QStringLiteral("Print the lyrics (Ctrl+P)"));
+    EXPECT_EQ(lyrics->controls().Image15->toolTip(), QStringLiteral("Hide (Esc)"));
+    lyrics->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lyrics));
+    lyrics->showLyrics(QStringLiteral("Alpha beta\r\nGamma delta"));
+    QTreeWidget *list = lyrics->controls().ListView1;
+    list->setFocus();
+
+    const QString path = home.filePath(QStringLiteral("keys.txt"));
+    prompts.saveAnswers = {path};
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fileBytes(path), QByteArray("Alpha beta\r\nGamma delta\r\n"));
+
+    const QString pdf = home.filePath(QStringLiteral("keys.pdf"));
+    prompts.printerAnswer = ScriptedWindowPrompts::toPdf(pdf);
+    QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Alpha beta\nGamma delta"))
+        << "all the lyrics when nothing is selected";
+    QTextEdit *box = lyrics->controls().Text1;
+    box->setFocus();
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(11);
+    cursor.setPosition(16, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Gamma")) << "the selection";
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(lyrics->isVisible());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Alpha beta\nGamma delta")) << "kept";
+}
+
+TEST_F(LyricsWindowTest, TheBoxIsReadOnlyAndTheHeadingNamesTheSelectedRow)
+{
+    engine->options().sortByRelevancy = true;
+    listFromCache("3:yes:Medium:a:x:m1\x02" + kEnd + "0:yes:High:c:z:l0" + kEnd);
+    QTreeWidget *list = lyrics->controls().ListView1;
+    QTextEdit *box = lyrics->controls().Text1;
+    ASSERT_EQ(columnTexts(2), (QStringList{"c", "a"})) << "the later High row sorted on top";
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0], list->topLevelItem(1)) << "the first to arrive";
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("m1"));
+    EXPECT_EQ(lyrics->controls().heading->text(),
+              QString::fromUtf8("a \u2013 x \u00b7 LyricIndex"));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("l0"));
+    EXPECT_EQ(lyrics->controls().heading->text(),
+              QString::fromUtf8("c \u2013 z \u00b7 LyricVault"));
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(0)});
+
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("l0")) << "typing changes nothing";
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->textCursor().selectedText(), QStringLiteral("l0")) << "still selectable";
+
+    lyrics->clearResults();
+    EXPECT_EQ(lyrics->controls().heading->text(), QString());
+}
+
+TEST_F(LyricsWindowTest, SaveSuggestsArtistSongInTheDocumentsFolderAndAddsTxt)
+{
+    listFromCache("0:yes:High:AC/DC:Back\tIn Black:l0" + kEnd);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    struct Case {
+        const char *name;
+        const char *typed;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"no extension typed", "plain", "plain.txt"},
+        {"an extension typed", "kept.lrc", "kept.lrc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.saveAnswers = {home.filePath(QString::fromLatin1(c.typed))};
+        QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+        EXPECT_EQ(fileBytes(home.filePath(QString::fromLatin1(c.written))), QByteArray("l0\r\n"));
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("plain"))));
+    ASSERT_EQ(prompts.saveSuggestions.size(), 2);
+    EXPECT_EQ(prompts.saveSuggestions[0], documents + QStringLiteral("/ACDC - BackIn Black.txt"))
+        << "what a file name cannot hold is left out";
+
+    lyrics->clearResults();
+    engine->stopSearch();
+    prompts.saveAnswers = {};
+    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+    EXPECT_EQ(prompts.saveSuggestions.last(), documents + QStringLiteral("/x - y.txt"))
+        << "no row shown: the names searched";
+}
+
+TEST_F(LyricsWindowTest, APrintedPageCarriesTheSongAndMargins)
+{
+    listFromCache("0:yes:High:Some Band:Hello:Alpha beta" + kEnd);
+    const QString pdf = home.filePath(QStringLiteral("page.pdf"));
+    prompts.printerAnswer = ScriptedWindowPrompts::toPdf(pdf);
+    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
+    EXPECT_EQ(pdfText(pdf), QString::fromUtf8("Some Band \u2013 Hello Alpha beta"));
+
+    // pdftotext -bbox gives each word's box in points: 20 mm are 56.7 points.
+    const QString boxes = pdfText(pdf, {QStringLiteral("-bbox")});
+    const QRegularExpressionMatch first =
+        QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""))
+            .match(boxes);
+    ASSERT_TRUE(first.hasMatch()) << boxes.toStdString();
+    EXPECT_GE(first.captured(1).toDouble(), 56.0);
+    EXPECT_GE(first.captured(2).toDouble(), 56.0);
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "ui/imagebutton.h"
+#include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -63,13 +68,18 @@ protected:
     SearchWindow window{engine, prompts, shell, DeploymentConfig::defaults()};
 };
 
-TEST_F(TrayTest, TheTrayIconTakesTheWindowAndGivesItBack)
+TEST_F(TrayTest, TheTrayIconTakesBothWindowsAndGivesThemBack)
 {
+    LyricsWindow *lyrics = window.lyricsWindow();
+    lyrics->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lyrics));
     QTest::mouseClick(window.controls().Image2, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(lyrics->isVisible()) << "the lyrics window goes to the tray too";
     QSystemTrayIcon *icon = window.trayIcon();
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Melvane")) << "no song followed";
     // Embedded in the tray, the icon has its place on the screen.
     ASSERT_TRUE(QTest::qWaitFor(
         [icon] { return icon->geometry().isValid() && icon->geometry().topLeft() != QPoint(); },
@@ -77,17 +87,23 @@ TEST_F(TrayTest, TheTrayIconTakesTheWindowAndGivesItBack)
         << "the icon sits in the tray";
     const QPoint where = icon->geometry().center();
 
-    // A right click brings the program forward but leaves the window in the tray.
-    QSignalSpy activated(icon, &QSystemTrayIcon::activated);
+    // A right click opens the icon's menu and leaves the windows in the tray.
+    QMenu *menu = icon->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries, (QStringList{"Show", "Search the playing song", "-", "Quit"}));
     ASSERT_TRUE(clickAt(where, 3, 1));
-    ASSERT_TRUE(activated.wait(5000)) << "the click reached the icon";
-    EXPECT_EQ(activated.last().at(0).value<QSystemTrayIcon::ActivationReason>(),
-              QSystemTrayIcon::Context);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the menu opens";
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.trayIcon(), icon);
+    menu->hide();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
 
-    ASSERT_TRUE(clickAt(where, 1, 2));
+    // One click brings both back as they were.
+    ASSERT_TRUE(clickAt(where, 1, 1));
     ASSERT_TRUE(QTest::qWaitFor([this] { return window.isVisible(); }, 3000));
+    EXPECT_TRUE(lyrics->isVisible());
     EXPECT_FALSE(window.isMinimized());
     EXPECT_EQ(window.trayIcon(), nullptr);
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool)) << "left out of the task list";
@@ -103,6 +119,70 @@ TEST_F(TrayTest, TheTrayIconTakesTheWindowAndGivesItBack)
     ASSERT_TRUE(later.wait(5000));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.trayIcon(), nullptr);
+}
+
+// Show brings the windows back, Quit asks for the orderly exit, and the tooltip follows the
+// player's song.
+TEST_F(TrayTest, TheMenuShowsQuitsAndTheTooltipNamesTheSong)
+{
+    LyricsWindow *lyrics = window.lyricsWindow();
+    window.minimiseToTray();
+    QSystemTrayIcon *icon = window.trayIcon();
+    ASSERT_NE(icon, nullptr);
+    lyrics->controls().winamp1->setText(QStringLiteral("Some Band - Hello"));
+    EXPECT_EQ(window.trayToolTip(), QStringLiteral("Some Band - Hello"));
+
+    QMenu *menu = icon->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().at(0)->trigger();
+    EXPECT_TRUE(window.isVisible()) << "Show";
+    EXPECT_EQ(window.trayIcon(), nullptr);
+
+    window.minimiseToTray();
+    QSignalSpy exit(&window, &SearchWindow::exitRequested);
+    window.trayIcon()->contextMenu()->actions().last()->trigger();
+    EXPECT_EQ(exit.size(), 1) << "Quit";
+}
+
+// Alt+F4 as a window manager sends it: the search window goes to the tray with the lyrics
+// window, the lyrics window alone just hides, and the program goes on.
+TEST_F(TrayTest, AltF4UnderAWindowManagerKeepsTheProgram)
+{
+    QProcess openbox;
+    openbox.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(openbox.waitForStarted()) << "the test needs openbox";
+    const auto stop = qScopeGuard([&openbox] {
+        openbox.kill();
+        openbox.waitForFinished();
+    });
+    LyricsWindow *lyrics = window.lyricsWindow();
+    lyrics->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lyrics));
+    auto activate = [](QWidget *target) {
+        // Only a window manager answers the activation, so this also waits for openbox.
+        return QTest::qWaitFor(
+            [target] {
+                return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                QString::number(target->winId())}) &&
+                       target->isActiveWindow();
+            },
+            10000);
+    };
+    QSignalSpy exit(&window, &SearchWindow::exitRequested);
+
+    ASSERT_TRUE(activate(lyrics));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(QTest::qWaitFor([lyrics] { return !lyrics->isVisible(); }, 5000));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.trayIcon(), nullptr);
+
+    lyrics->show();
+    ASSERT_TRUE(activate(&window));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.isVisible(); }, 5000));
+    EXPECT_NE(window.trayIcon(), nullptr) << "in the tray";
+    EXPECT_FALSE(lyrics->isVisible()) << "with the lyrics window";
+    EXPECT_EQ(exit.size(), 0) << "the program goes on";
 }
 
 } // namespace
