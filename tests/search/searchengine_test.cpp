@@ -295,6 +295,8 @@ TEST_F(SearchEngineTest, ALateReplyOfAStoppedSearchIsNotCountedInTheNextOne)
 
 TEST_F(SearchEngineTest, AnOversizedReplyIsGivenUp)
 {
+    // 16 MiB takes its time under the sanitizers: only the size may end this source.
+    makeEngine(sites.config(), {1, 60000});
     enableOnly({0});
     sites[0]->setScript(SiteScript::whole(QByteArray(kMaxReplyBytes + 1, 'x')));
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
