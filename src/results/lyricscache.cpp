@@ -45,6 +45,18 @@ QStringView takeField(QStringView &rest)
     return field;
 }
 
+// The next match or row of a record, cut at its terminator first so that one short of ":"
+// never takes a field from the next; no value when no whole one is left.
+std::optional<QStringView> takeMatch(QStringView &record)
+{
+    const qsizetype end = record.indexOf(kMatchTerminator);
+    if (end < 0)
+        return std::nullopt;
+    const QStringView match = record.left(end);
+    record = record.mid(end + 1);
+    return match;
+}
+
 // An API row's field, percent-encoded as UTF-8: any text is kept whole through the file's
 // Windows-1252, and no separator or record end can appear in it.
 QString apiField(const QString &text)
@@ -61,11 +73,10 @@ void readApiRows(QStringView record, int source, QList<CachedResult> &results)
 {
     int number = 0;
     while (number < kApiMatchCount) {
-        const qsizetype rowEnd = record.indexOf(kMatchTerminator);
-        if (rowEnd < 0)
+        std::optional<QStringView> taken = takeMatch(record);
+        if (!taken)
             break;
-        QStringView row = record.left(rowEnd);
-        record = record.mid(rowEnd + 1);
+        QStringView row = *taken;
         CachedResult result;
         result.source = source;
         result.match = ++number;
@@ -174,14 +185,11 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
             results.append(result);
             continue;
         }
-        // Each match is cut at its terminator first, so a match short of ":" never takes a field
-        // from the next one.
         while (matchCounter < kLastReadMatch) {
-            const qsizetype matchEnd = record.indexOf(kMatchTerminator);
-            if (matchEnd < 0)
+            std::optional<QStringView> taken = takeMatch(record);
+            if (!taken)
                 break;
-            QStringView match = record.left(matchEnd);
-            record = record.mid(matchEnd + 1);
+            QStringView match = *taken;
             CachedResult result;
             result.source = source;
             result.match = ++matchCounter;
