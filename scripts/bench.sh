@@ -17,7 +17,9 @@ build/bench/search_bench --benchmark_counters_tabular=true
 build/bench/lrclib_bench --benchmark_counters_tabular=true
 build/bench/cache_bench --benchmark_counters_tabular=true
 
-bash scripts/bench-command-line.sh
+# Every figure is printed even when one misses its target; the exit status tells.
+missed=0
+bash scripts/bench-command-line.sh || missed=1
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
@@ -52,3 +54,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' _ "$idle"
 
 bash scripts/bench-mpris.sh
+exit "$missed"
