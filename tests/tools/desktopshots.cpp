@@ -40,6 +40,8 @@ QString g_folder;
 
 bool shoot(const char *name)
 {
+    // A picture tool, not a test: the window manager and the X server finish drawing in their
+    // own time, and nothing tells this process when the screen is done.
     QTest::qWait(400);
     const QString path = g_folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     const int code = QProcess::execute(QStringLiteral("import"),
