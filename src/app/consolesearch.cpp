@@ -124,6 +124,55 @@ void sortByRelevancy(QList<SearchResult> &rows)
     });
 }
 
+// The rows and their lyrics as one JSON document.
+void printJson(const SearchEngine &engine, const QList<SearchResult> &rows,
+               const FromPlayer *fromPlayer, std::FILE *out)
+{
+    QJsonArray listed;
+    for (const SearchResult &row : rows) {
+        const ApiMatch *match = engine.apiMatchOfRow(row);
+        QJsonObject object{{QStringLiteral("engine"), row.engine},
+                           {QStringLiteral("relevancy"), row.relevancy},
+                           {QStringLiteral("artist"), row.artist},
+                           {QStringLiteral("song"), row.song},
+                           {QStringLiteral("id"), row.id},
+                           {QStringLiteral("lyrics"), engine.lyricsOfRow(row)}};
+        object.insert(QStringLiteral("syncedLyrics"), match && !match->synced.isEmpty()
+                                                          ? QJsonValue(match->synced)
+                                                          : QJsonValue(QJsonValue::Null));
+        if (match) {
+            object.insert(QStringLiteral("album"), match->album);
+            object.insert(QStringLiteral("duration"), match->seconds);
+        }
+        listed.append(object);
+    }
+    QJsonObject document{{QStringLiteral("artist"), engine.state().artist},
+                         {QStringLiteral("song"), engine.state().song},
+                         {QStringLiteral("rows"), listed}};
+    if (fromPlayer) {
+        document.insert(QStringLiteral("album"), fromPlayer->hints.album);
+        document.insert(QStringLiteral("seconds"), fromPlayer->hints.seconds);
+        document.insert(QStringLiteral("player"), fromPlayer->player);
+    }
+    std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), out);
+}
+
+// A line of tab-separated fields a row, then the first row's lyrics.
+void printText(const SearchEngine &engine, const QList<SearchResult> &rows, std::FILE *out)
+{
+    for (const SearchResult &row : rows) {
+        std::fprintf(out, "%s\t%s\t%s\t%s\n", row.engine.toLocal8Bit().constData(),
+                     row.relevancy.toLocal8Bit().constData(), row.artist.toLocal8Bit().constData(),
+                     row.song.toLocal8Bit().constData());
+    }
+    if (!rows.isEmpty()) {
+        QString lyrics = engine.lyricsOfRow(rows.first());
+        lyrics.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lyrics.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        std::fprintf(out, "\n%s\n", lyrics.toLocal8Bit().constData());
+    }
+}
+
 int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
                   const QString &artist, const QString &song, const FromPlayer *fromPlayer,
                   bool json, std::FILE *out, std::FILE *err)
@@ -156,47 +205,10 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
         std::fprintf(err, "melvane: the search could not be stored in %s\n",
                      QFile::encodeName(engine.cacheFilePath()).constData());
 
-    if (json) {
-        QJsonArray listed;
-        for (const SearchResult &row : std::as_const(rows)) {
-            const ApiMatch *match = engine.apiMatchOfRow(row);
-            QJsonObject object{{QStringLiteral("engine"), row.engine},
-                               {QStringLiteral("relevancy"), row.relevancy},
-                               {QStringLiteral("artist"), row.artist},
-                               {QStringLiteral("song"), row.song},
-                               {QStringLiteral("id"), row.id},
-                               {QStringLiteral("lyrics"), engine.lyricsOfRow(row)}};
-            object.insert(QStringLiteral("syncedLyrics"), match && !match->synced.isEmpty()
-                                                              ? QJsonValue(match->synced)
-                                                              : QJsonValue(QJsonValue::Null));
-            if (match) {
-                object.insert(QStringLiteral("album"), match->album);
-                object.insert(QStringLiteral("duration"), match->seconds);
-            }
-            listed.append(object);
-        }
-        QJsonObject document{{QStringLiteral("artist"), engine.state().artist},
-                             {QStringLiteral("song"), engine.state().song},
-                             {QStringLiteral("rows"), listed}};
-        if (fromPlayer) {
-            document.insert(QStringLiteral("album"), fromPlayer->hints.album);
-            document.insert(QStringLiteral("seconds"), fromPlayer->hints.seconds);
-            document.insert(QStringLiteral("player"), fromPlayer->player);
-        }
-        std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), out);
-    } else {
-        for (const SearchResult &row : std::as_const(rows)) {
-            std::fprintf(out, "%s\t%s\t%s\t%s\n", row.engine.toLocal8Bit().constData(),
-                         row.relevancy.toLocal8Bit().constData(),
-                         row.artist.toLocal8Bit().constData(), row.song.toLocal8Bit().constData());
-        }
-        if (!rows.isEmpty()) {
-            QString lyrics = engine.lyricsOfRow(rows.first());
-            lyrics.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            lyrics.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            std::fprintf(out, "\n%s\n", lyrics.toLocal8Bit().constData());
-        }
-    }
+    if (json)
+        printJson(engine, rows, fromPlayer, out);
+    else
+        printText(engine, rows, out);
     std::fflush(out);
     if (!rows.isEmpty())
         return 0;
