@@ -11,12 +11,7 @@ coproc SITES { exec build/tests/tools/fakesites; }
 trap 'kill "$SITES_PID" 2>/dev/null || true' EXIT
 read -r -a ports <&"${SITES[0]}"
 home=$(mktemp -d)
-{
-    for i in 0 1 2 3 4; do
-        printf '[source%d]\nhost = 127.0.0.1:%s\n' "$i" "${ports[$i]}"
-    done
-    printf '[lrclib]\nenabled = false\n'
-} > "$home/melvane.conf"
+bash scripts/sites-conf.sh "${ports[@]}" > "$home/melvane.conf"
 
 pages=()
 for i in 0 1 2 3 4; do pages+=("http://127.0.0.1:${ports[$i]}/page$i.html"); done

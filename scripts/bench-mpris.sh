@@ -21,12 +21,7 @@ bash scripts/private-bus.sh xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     coproc SITES { exec $build/tests/tools/fakesites; }
     read -r -a ports <&"${SITES[0]}"
     home=$(mktemp -d)
-    {
-        for i in 0 1 2 3 4; do
-            printf "[source%d]\nhost = 127.0.0.1:%s\n" "$i" "${ports[$i]}"
-        done
-        printf "[lrclib]\nenabled = false\n"
-    } > "$home/melvane.conf"
+    bash scripts/sites-conf.sh "${ports[@]}" > "$home/melvane.conf"
     # Skip the splash, auto-get on (line 13); everything else as on a first start.
     lines=(" 2000 " " 2000 " " 9270 " " 8685 " " 2000 " " 3500 " " 1" " 1" " 1" " 1" " 0" " 1"
            " 1" " 1" " 0" " 0" " 0" " 1" "Verdana" "True" "False" " 10" "False" "False" " 1" " 0")

@@ -123,16 +123,7 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(melvane::CommandLine::helpText()), stdout);
         return 0;
     }
-    case melvane::CommandLine::Mode::Search: {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
-        const melvane::ProgramFolder folder = programFolder(line.home);
-        if (folder.path().isEmpty())
-            return 2;
-        return melvane::runConsoleSearch(folder, melvane::loadDeploymentConfig(folder), line.artist,
-                                         line.song, line.json);
-    }
+    case melvane::CommandLine::Mode::Search:
     case melvane::CommandLine::Mode::SearchPlaying: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
@@ -140,7 +131,10 @@ int main(int argc, char **argv)
         const melvane::ProgramFolder folder = programFolder(line.home);
         if (folder.path().isEmpty())
             return 2;
-        return melvane::runSearchPlaying(folder, melvane::loadDeploymentConfig(folder), line.json);
+        const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
+        if (line.mode == melvane::CommandLine::Mode::SearchPlaying)
+            return melvane::runSearchPlaying(folder, config, line.json);
+        return melvane::runConsoleSearch(folder, config, line.artist, line.song, line.json);
     }
     case melvane::CommandLine::Mode::NowPlaying: {
         QCoreApplication app(argc, argv);

@@ -40,9 +40,13 @@ QString g_folder;
 
 bool shoot(const char *name)
 {
-    // A picture tool, not a test: the window manager and the X server finish drawing in their
-    // own time, and nothing tells this process when the screen is done.
-    QTest::qWait(400);
+    // Every window shown has been exposed and has drawn what it had pending before the picture.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !QTest::qWaitForWindowExposed(window))
+            std::printf("%s was never exposed\n", qPrintable(window->objectName()));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const QString path = g_folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     const int code = QProcess::execute(QStringLiteral("import"),
                                        {QStringLiteral("-window"), QStringLiteral("root"), path});
