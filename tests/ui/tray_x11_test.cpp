@@ -176,7 +176,11 @@ TEST_F(TrayTest, AltF4UnderAWindowManagerKeepsTheProgram)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.trayIcon(), nullptr);
 
+    // The window manager gives the newly mapped lyrics window the focus; wait for that before
+    // taking it back, or Alt+F4 may reach the lyrics window instead.
     lyrics->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lyrics));
+    ASSERT_TRUE(activate(lyrics));
     ASSERT_TRUE(activate(&window));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window.isVisible(); }, 5000));
