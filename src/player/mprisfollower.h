@@ -48,6 +48,7 @@ public:
     void start();
 
     bool isOn() const { return m_on; }
+    QDBusConnection bus() const { return m_bus; }
     // The players present at start have all answered, or failed to.
     bool isReady() const { return m_ready; }
 

@@ -33,8 +33,7 @@ LyricsFollow::LyricsFollow(QTextEdit *box, QObject *parent)
     m_handHold->setSingleShot(true);
     m_handHold->setInterval(kHandScrollHoldMs);
     connect(m_handHold, &QTimer::timeout, this, &LyricsFollow::scrollToLine);
-    connect(m_box->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &LyricsFollow::onScrolled);
+    connect(m_box->verticalScrollBar(), &QScrollBar::valueChanged, this, &LyricsFollow::onScrolled);
 }
 
 QString LyricsFollow::boxText(const LrcDocument &document)
