@@ -69,7 +69,7 @@ TEST_F(MprisPositionTest, APausedPlayerIsReadOnceAndHeld)
     EXPECT_EQ(player->positionReads(), 1);
 }
 
-TEST_F(MprisPositionTest, APlayingPlayerIsReadEverySecondAtMostAndSeekedSetsItAtOnce)
+TEST_F(MprisPositionTest, APlayingPlayerIsReadEverySecondAtMostAndAPausedOneNotAtAll)
 {
     player->setRate(1.5);
     player->setStatus(QStringLiteral("Playing"));
@@ -82,17 +82,24 @@ TEST_F(MprisPositionTest, APlayingPlayerIsReadEverySecondAtMostAndSeekedSetsItAt
     EXPECT_EQ(position->readTimer()->interval(), 1000);
     EXPECT_FALSE(position->readTimer()->isSingleShot());
 
-    const int reads = player->positionReads();
-    player->seek(90'000'000);
-    ASSERT_TRUE(waitUntil([this] { return position->position().reportedMs == 90000; }, kWaitMs));
-    EXPECT_EQ(player->positionReads(), reads) << "Seeked tells the position without a read";
-
     position->follow(player->owner(), MprisStatus::Paused, 1.5);
     EXPECT_FALSE(position->readTimer()->isActive());
     EXPECT_FALSE(position->position().advancing);
     position->stop();
     EXPECT_TRUE(position->owner().isEmpty());
     EXPECT_FALSE(position->readTimer()->isActive());
+}
+
+TEST_F(MprisPositionTest, SeekedTellsThePositionWithoutARead)
+{
+    QSignalSpy moved(position.get(), &MprisPosition::moved);
+    position->follow(player->owner(), MprisStatus::Paused, 1.0);
+    ASSERT_TRUE(moved.wait(kWaitMs)) << "the one read of a paused player";
+    const int reads = player->positionReads();
+    player->seek(90'000'000);
+    ASSERT_TRUE(moved.wait(kWaitMs));
+    EXPECT_EQ(position->positionMs(), 90000);
+    EXPECT_EQ(player->positionReads(), reads);
 }
 
 TEST_F(MprisPositionTest, ASeekOfAnotherPlayerIsNotHeard)

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -191,6 +192,9 @@ TEST_F(SyncedLyricsTest, TheCurrentLineFollowsThePlayersPositionAndASeek)
     EXPECT_TRUE(window->follow().nextLineTimer()->isActive()) << "aimed at the next line";
     EXPECT_TRUE(window->follow().nextLineTimer()->isSingleShot());
 
+    // Moving the highlight changes nothing in the text, so nothing is laid out again.
+    QSignalSpy changes(box()->document(), &QTextDocument::contentsChange);
+
     // The player jumps without a word, as some do: the next read finds it there.
     struct Step {
         const char *name;
@@ -211,18 +215,16 @@ TEST_F(SyncedLyricsTest, TheCurrentLineFollowsThePlayersPositionAndASeek)
         EXPECT_LT(placeInBox(), 0.45);
     }
 
-    // Paused, the position is held and read no more; a seek is heard at once.
+    EXPECT_EQ(changes.size(), 0);
+
+    // Paused, the position is held and no longer read; a seek is heard at once.
     player->setStatus(QStringLiteral("Paused"));
     ASSERT_TRUE(
         waitUntil([this] { return !window->playerPosition()->position().advancing; }, kWaitMs));
-    const int reads = player->positionReads();
-    ASSERT_TRUE(waitUntil([&] { return player->positionReads() > reads - 1; }, kWaitMs));
     EXPECT_FALSE(window->playerPosition()->readTimer()->isActive());
-    const int readsBeforeSeek = player->positionReads();
     player->seek(52'000'000);
     ASSERT_TRUE(waitUntil([this] { return line() == 10; }, kWaitMs));
     EXPECT_EQ(highlighted(), QStringLiteral("Names I used to know"));
-    EXPECT_EQ(player->positionReads(), readsBeforeSeek) << "Seeked alone told the position";
     EXPECT_FALSE(window->follow().nextLineTimer()->isActive()) << "nothing to wait for";
 }
 
