@@ -248,6 +248,13 @@ TEST_F(SyncedLyricsTest, AHandOnTheScrollBarHoldsTheBoxWhileTheHighlightMovesOn)
     EXPECT_EQ(box()->verticalScrollBar()->value(), 0) << "the box stays where the hand left it";
     EXPECT_EQ(box()->textCursor().selectionStart(), selectionStart);
     EXPECT_EQ(highlighted(), QStringLiteral("Shadows on the floor"));
+
+    // Left alone, the box goes back to the line sung.
+    QSignalSpy resumed(hold, &QTimer::timeout);
+    ASSERT_TRUE(resumed.wait(hold->interval() + kWaitMs));
+    EXPECT_GT(box()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(placeInBox(), 0.15);
+    EXPECT_LT(placeInBox(), 0.45);
 }
 
 TEST_F(SyncedLyricsTest, AltArrowsMoveTheLyricsAndTheFixIsSavedWithThem)
