@@ -291,6 +291,14 @@ TEST_F(SyncedLyricsTest, AltArrowsMoveTheLyricsAndTheFixIsSavedWithThem)
               QStringLiteral("Text (*.txt)|*.txt|Lyrics with timings (*.lrc)|*.lrc|All files "
                              "(*.*)|*.*"));
     EXPECT_EQ(readAll(saved), expected);
+    // Text stays as the design has it: Windows-1252, lines ended by CR LF.
+    const QString text = home.filePath(QStringLiteral("Hello.txt"));
+    prompts.saveAnswers = {text};
+    window->saveLyrics();
+    const QByteArray saidText = readAll(text);
+    EXPECT_TRUE(saidText.startsWith("Morning comes in grey\r\nKettle on the stove\r\n"));
+    EXPECT_TRUE(saidText.endsWith("Hello\r\nGoodbye\r\n"));
+    EXPECT_EQ(saidText.count('\n'), saidText.count("\r\n"));
 
     // The fix came with the row into the cache file, and out again with the next search.
     engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
@@ -335,12 +343,24 @@ TEST_F(SyncedLyricsTest, SavedBesideTheSongThePlayerNamesAndNeverOverAnotherFile
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
 
+    // The same song from a stream has no file to save beside.
+    QVariantMap streamed = player->metadata();
+    streamed.insert(QStringLiteral("xesam:url"), QStringLiteral("https://radio.invalid/live"));
+    player->setMetadata(streamed);
+    ASSERT_TRUE(waitUntil([this] { return window->besideSongPath().isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(window->follow().isFollowing());
+
     // Another song: the plain lyrics come back, and nothing is saved beside it.
     player->setMetadata(FakeMprisPlayer::song({"Other"}, "Song"));
     ASSERT_TRUE(waitUntil([this] { return !window->follow().isFollowing(); }, kWaitMs));
     EXPECT_EQ(box()->toPlainText(), QStringLiteral("Morning comes in grey"));
     EXPECT_TRUE(box()->extraSelections().isEmpty());
     EXPECT_TRUE(window->besideSongPath().isEmpty());
+    window->saveBesideSong();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text,
+              QStringLiteral("Lyrics with timings are saved beside the song when they follow a "
+                             "song the player plays from a file."));
 }
 
 } // namespace
