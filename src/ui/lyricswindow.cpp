@@ -694,8 +694,10 @@ void LyricsWindow::saveBesideSong()
     const QByteArray bytes = lrcBytes(*match);
     const QFileInfo target(path);
     if (target.exists()) {
+        // Only a regular file of the same size is read: a pipe would never answer.
         QFile existing(path);
-        const bool same = existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes;
+        const bool same = target.isFile() && target.size() == bytes.size() &&
+                          existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes;
         if (!same && !m_prompts.askYesNo(target.fileName() +
                                          QStringLiteral(" already exists beside the song and "
                                                         "holds something else. Replace it?")))
@@ -712,12 +714,14 @@ void LyricsWindow::saveBesideSong()
 
 void LyricsWindow::showContextMenu(const QPoint &at)
 {
-    std::unique_ptr<QMenu> menu(m_controls.Text1->createStandardContextMenu(at));
+    // Shown without waiting in a loop of its own; it goes when it closes.
+    QMenu *menu = m_controls.Text1->createStandardContextMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
                                       &LyricsWindow::saveBesideSong);
     beside->setEnabled(!besideSongPath().isEmpty());
-    menu->exec(m_controls.Text1->viewport()->mapToGlobal(at));
+    menu->popup(m_controls.Text1->viewport()->mapToGlobal(at));
 }
 
 void LyricsWindow::onColumnClick(int column)

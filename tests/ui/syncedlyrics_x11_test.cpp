@@ -10,11 +10,14 @@
 #include "ui/lyricsfollow.h"
 #include "ui/lyricswindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -316,6 +319,28 @@ TEST_F(SyncedLyricsTest, SavedBesideTheSongThePlayerNamesAndNeverOverAnotherFile
     const QByteArray expected =
         "[ar:Some Band]\n[ti:Hello]\n[al:First]\n[length:03:21]\n" + kSynced;
 
+    // The lyrics box's menu offers it.
+    Q_EMIT box()->customContextMenuRequested(QPoint(10, 10));
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        },
+        kWaitMs));
+    const auto closeMenu = qScopeGuard([&] {
+        if (QWidget *open = QApplication::activePopupWidget())
+            open->close();
+    });
+    QAction *saveBeside = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("Save beside the song"))
+            saveBeside = action;
+    }
+    ASSERT_NE(saveBeside, nullptr);
+    EXPECT_TRUE(saveBeside->isEnabled());
+    saveBeside->trigger();
+    EXPECT_EQ(readAll(beside), expected);
     struct Step {
         const char *name;
         QByteArray before; // empty: no file
