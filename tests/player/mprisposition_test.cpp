@@ -1,5 +1,6 @@
 #include "player/mprisposition.h"
 
+#include "player/mprisfollower.h"
 #include "player/playposition.h"
 #include "support/fakemprisplayer.h"
 #include "support/testenv.h"
@@ -116,6 +117,18 @@ TEST_F(MprisPositionTest, ASeekOfAnotherPlayerIsNotHeard)
     ASSERT_TRUE(moved.wait(kWaitMs));
     EXPECT_EQ(position->positionMs(), 20000);
     EXPECT_EQ(moved.size(), 2);
+}
+
+TEST_F(MprisPositionTest, ThePlayersRateIsReadAndKeptCurrent)
+{
+    player->setRate(2.0);
+    MprisFollower follower(QDBusConnection::sessionBus());
+    follower.start();
+    ASSERT_TRUE(waitUntil([&] { return follower.followed() != nullptr; }, kWaitMs));
+    EXPECT_EQ(follower.followed()->rate, 2.0) << "read with the other properties";
+    player->setRate(0.5);
+    EXPECT_TRUE(waitUntil([&] { return follower.followed()->rate == 0.5; }, kWaitMs))
+        << "taken from PropertiesChanged";
 }
 
 } // namespace
