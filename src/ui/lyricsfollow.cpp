@@ -27,13 +27,16 @@ LyricsFollow::LyricsFollow(QTextEdit *box, QObject *parent)
     , m_handHold(new QTimer(this))
 {
     m_nextLine->setSingleShot(true);
-    // A coarse timer may be late by a twentieth of its wait, seconds on a long instrumental.
+    // A coarse timer may be late by a twentieth of its wait: half a second after a long pause.
     m_nextLine->setTimerType(Qt::PreciseTimer);
     connect(m_nextLine, &QTimer::timeout, this, &LyricsFollow::sync);
     m_handHold->setSingleShot(true);
     m_handHold->setInterval(kHandScrollHoldMs);
     connect(m_handHold, &QTimer::timeout, this, &LyricsFollow::scrollToLine);
-    connect(m_box->verticalScrollBar(), &QScrollBar::valueChanged, this, &LyricsFollow::onScrolled);
+    connect(m_box->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &LyricsFollow::onHandMoved);
+    // Scrolling under a selection being made would stretch it.
+    connect(m_box, &QTextEdit::selectionChanged, this, &LyricsFollow::onHandMoved);
 }
 
 QString LyricsFollow::boxText(const LrcDocument &document)
@@ -49,9 +52,9 @@ void LyricsFollow::start(const LrcDocument &document, const MprisPosition *posit
 {
     stop();
     m_document = document;
-    m_scrollingMyself = true;
+    m_changingBox = true;
     m_box->setPlainText(boxText(m_document));
-    m_scrollingMyself = false;
+    m_changingBox = false;
     m_handHold->stop();
     m_position = position;
     m_moved = connect(m_position, &MprisPosition::moved, this, &LyricsFollow::sync);
@@ -121,15 +124,15 @@ void LyricsFollow::scrollToLine()
         return;
     const QTextBlock block = m_box->document()->findBlockByNumber(m_line);
     const qreal top = m_box->document()->documentLayout()->blockBoundingRect(block).top();
-    m_scrollingMyself = true;
+    m_changingBox = true;
     m_box->verticalScrollBar()->setValue(int(top) -
                                          m_box->viewport()->height() / kLinePlaceDivisor);
-    m_scrollingMyself = false;
+    m_changingBox = false;
 }
 
-void LyricsFollow::onScrolled()
+void LyricsFollow::onHandMoved()
 {
-    if (!m_scrollingMyself && m_position)
+    if (!m_changingBox && m_position)
         m_handHold->start();
 }
 

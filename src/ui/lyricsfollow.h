@@ -14,7 +14,8 @@ class MprisPosition;
 // The lyrics box following a song: the current line of timed lyrics highlighted and kept in the
 // upper third of the box. A single-shot timer is aimed at the next line's time, so nothing runs
 // between lines; the highlight is an extra selection, so a move paints two lines and lays out
-// nothing. A hand on the scroll bar holds the box still for kHandScrollHoldMs.
+// nothing. A hand on the scroll bar, or making a selection, holds the box still for
+// kHandScrollHoldMs.
 class LyricsFollow final : public QObject {
     Q_OBJECT
 public:
@@ -50,13 +51,13 @@ Q_SIGNALS:
 private:
     void highlight(int line);
     void scrollToLine();
-    void onScrolled();
+    void onHandMoved();
 
     QTextEdit *m_box;
     const MprisPosition *m_position = nullptr;
     LrcDocument m_document;
     int m_line = -1;
-    bool m_scrollingMyself = false;
+    bool m_changingBox = false;
     QTimer *m_nextLine;
     QTimer *m_handHold;
     QMetaObject::Connection m_moved;

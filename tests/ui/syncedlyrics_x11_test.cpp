@@ -258,6 +258,17 @@ TEST_F(SyncedLyricsTest, AHandOnTheScrollBarHoldsTheBoxWhileTheHighlightMovesOn)
     EXPECT_GT(box()->verticalScrollBar()->value(), 0);
     EXPECT_GT(placeInBox(), 0.15);
     EXPECT_LT(placeInBox(), 0.45);
+
+    // A selection being made holds the box too, and is left as it was.
+    QTextCursor selecting(box()->document()->findBlockByNumber(line() + 2));
+    selecting.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    box()->setTextCursor(selecting);
+    EXPECT_TRUE(hold->isActive());
+    const int scrolled = box()->verticalScrollBar()->value();
+    player->seek(180'000'000);
+    ASSERT_TRUE(waitUntil([this] { return line() == 36; }, kWaitMs));
+    EXPECT_EQ(box()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(box()->textCursor().selectedText(), selecting.selectedText());
 }
 
 TEST_F(SyncedLyricsTest, AltArrowsMoveTheLyricsAndTheFixIsSavedWithThem)
