@@ -315,11 +315,16 @@ TEST_F(SyncedLyricsTest, AltArrowsMoveTheLyricsAndTheFixIsSavedWithThem)
     EXPECT_EQ(saidText.count('\n'), saidText.count("\r\n"));
 
     // The fix came with the row into the cache file, and out again with the next search.
+    window->clearResults();
+    EXPECT_FALSE(window->follow().isFollowing());
     engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
     ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
     EXPECT_EQ(lrclib.site().requests().size(), 1) << "answered from the cache file";
+    ASSERT_EQ(window->resultRowCount(), 1);
     ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
     EXPECT_EQ(window->follow().offsetMs(), 1000);
+    EXPECT_TRUE(waitUntil([this] { return line() == 4; }, kWaitMs))
+        << "19.8 s a second early: the line at 20 s";
 }
 
 TEST_F(SyncedLyricsTest, SavedBesideTheSongThePlayerNamesAndNeverOverAnotherFileUnasked)
@@ -397,6 +402,31 @@ TEST_F(SyncedLyricsTest, SavedBesideTheSongThePlayerNamesAndNeverOverAnotherFile
     EXPECT_EQ(prompts.shown[0].text,
               QStringLiteral("Lyrics with timings are saved beside the song when they follow a "
                              "song the player plays from a file."));
+}
+
+TEST_F(SyncedLyricsTest, ARowWithoutTimingsShowsItsPlainLyricsWhileTheSongPlays)
+{
+    ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
+    QFile::remove(engine->cacheFilePath());
+    lrclib.answerEverything(FakeLrclib::reply(
+        200, R"({"id":7,"trackName":"Hello","artistName":"Some Band","albumName":"First",)"
+             R"("duration":201.4,"instrumental":false,"plainLyrics":"Only words",)"
+             R"("syncedLyrics":null})"));
+    window->clearResults(); // as the search window does when a search starts
+    engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
+    ASSERT_EQ(window->resultRowCount(), 1);
+    EXPECT_FALSE(window->follow().isFollowing());
+    EXPECT_EQ(box()->toPlainText(), QStringLiteral("Only words"));
+    EXPECT_TRUE(box()->extraSelections().isEmpty());
+    EXPECT_FALSE(window->playerPosition()->readTimer()->isActive()) << "nothing to follow";
+
+    prompts.saveAnswers = {std::nullopt};
+    window->saveLyrics();
+    ASSERT_EQ(prompts.saveFilters.size(), 1);
+    EXPECT_EQ(prompts.saveFilters[0],
+              QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"))
+        << "no timings to offer";
 }
 
 } // namespace
