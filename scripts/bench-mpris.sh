@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Following MPRIS players, measured on a private session bus under Xvfb: the time from a
-# player's metadata change to the search it starts (bench/mpris_bench), and the processor time
+# player's metadata change to the search it starts (bench/mpris_bench), how late synced lyrics
+# reach each line and the core they take (bench/syncedlyrics_bench), and the processor time
 # and memory Melvane takes while idle for 60 s following a playing fake player, with auto-get on
 # and the song's search done against fake sites on loopback. Fails when idle use reaches 1 % of
-# one core or 80 MiB, or the slowest change took over 150 ms. Expects a build in build/, or in
-# the folder BUILD names (scripts/bench.sh makes it).
+# one core or 80 MiB, the slowest change took over 150 ms, a line's highlight came over 100 ms
+# late, or following synced lyrics took 2 % of a core. Expects a build in build/, or in the
+# folder BUILD names (scripts/bench.sh makes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 idle=${IDLE_SECONDS:-60}
@@ -17,6 +19,12 @@ bash scripts/private-bus.sh xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     echo "== from a metadata change to the search it starts"
     $build/bench/mpris_bench --benchmark_counters_tabular=true | tee /dev/stderr \
         | awk "/BM_MetadataChangeToSearchStart/ { slowest = \$NF } END { exit !(slowest < 150) }"
+
+    echo "== synced lyrics: the highlight against the position of the player, and the core it takes"
+    QT_QPA_PLATFORM=xcb $build/bench/syncedlyrics_bench --benchmark_counters_tabular=true \
+        | tee /dev/stderr \
+        | awk "/BM_HighlightLateness/ { late = \$NF } /BM_FollowingProcessorShare/ { share = \$(NF-2) }
+               END { exit !(late != \"\" && late <= 100 && share != \"\" && share < 2) }"
 
     coproc SITES { exec $build/tests/tools/fakesites; }
     read -r -a ports <&"${SITES[0]}"

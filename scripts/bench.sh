@@ -3,9 +3,10 @@
 # Benchmark), one tick of the player watch against a private Xvfb server, the start-up with the
 # splash skipped, and the processor time and memory Melvane takes while idle with a player
 # window present; `melvane --search` side by side with curl fetching the same pages; and the
-# MPRIS figures of scripts/bench-mpris.sh. Exits non-zero when idle use reaches 1 % of one core
-# or 80 MiB, the search takes more than twice curl's time, or a player's song change takes more
-# than 150 ms to start its search.
+# MPRIS figures of scripts/bench-mpris.sh and scripts/bench-synced.sh. Exits non-zero when idle
+# use reaches 1 % of one core or 80 MiB, the search takes more than twice curl's time, a
+# player's song change takes more than 150 ms to start its search, or following synced lyrics
+# takes 2 % of a core or reaches a line over 100 ms late.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -53,5 +54,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     awk -v p="$percent" -v r="$rss" "BEGIN { exit !(p < 1.0 && r < 80 * 1024) }"
 ' _ "$idle"
 
+bash scripts/bench-synced.sh || missed=1
 bash scripts/bench-mpris.sh
 exit "$missed"

@@ -8,9 +8,10 @@ namespace melvane {
 namespace {
 
 const QString kUsage = QStringLiteral("Usage: melvane [--home <dir>]\n"
-                                      "       melvane [--home <dir>] --search [--json] <artist> "
-                                      "<song>\n"
-                                      "       melvane [--home <dir>] --search-playing [--json]\n"
+                                      "       melvane [--home <dir>] --search [--json | --lrc] "
+                                      "<artist> <song>\n"
+                                      "       melvane [--home <dir>] --search-playing [--json | "
+                                      "--lrc]\n"
                                       "       melvane --now-playing\n");
 
 // The options QGuiApplication and QApplication take from the command line themselves.
@@ -50,6 +51,11 @@ struct Options {
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("With --search or --search-playing: print the rows "
                                            "and their lyrics as one JSON document.")};
+    QCommandLineOption lrc{
+        QStringLiteral("lrc"),
+        QStringLiteral("With --search or --search-playing: print only the first result with "
+                       "lyrics with timings, as an LRC file (UTF-8). Exit 1 when no result has "
+                       "them.")};
 };
 
 void describe(QCommandLineParser &parser, const Options &options)
@@ -60,7 +66,7 @@ void describe(QCommandLineParser &parser, const Options &options)
     // -platform and its kind are single-dash words, as Qt has always taken them.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({options.help, options.version, options.home, options.search,
-                       options.searchPlaying, options.nowPlaying, options.json});
+                       options.searchPlaying, options.nowPlaying, options.json, options.lrc});
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -114,12 +120,15 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
     const QStringList names = parser.positionalArguments();
     line.json = parser.isSet(options.json);
+    line.lrc = parser.isSet(options.lrc);
+    if (line.json && line.lrc)
+        return usageError(QStringLiteral("--json and --lrc go apart"));
     const int modes = int(parser.isSet(options.search)) + int(parser.isSet(options.searchPlaying)) +
                       int(parser.isSet(options.nowPlaying));
     if (modes > 1)
         return usageError(QStringLiteral("--search, --search-playing and --now-playing go alone"));
     if (parser.isSet(options.nowPlaying)) {
-        if (!names.isEmpty() || line.json)
+        if (!names.isEmpty() || line.json || line.lrc)
             return usageError(QStringLiteral("--now-playing takes nothing more"));
         line.mode = Mode::NowPlaying;
         return line;
@@ -131,8 +140,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return line;
     }
     if (!parser.isSet(options.search)) {
-        if (!names.isEmpty() || line.json)
-            return usageError(QStringLiteral("an artist, a song and --json go with --search"));
+        if (!names.isEmpty() || line.json || line.lrc)
+            return usageError(
+                QStringLiteral("an artist, a song, --json and --lrc go with --search"));
         return line;
     }
     if (names.size() != 2)

@@ -14,6 +14,8 @@ struct CommandLine {
     // --home as given; empty when not given.
     QString home;
     bool json = false;
+    // --lrc: the first result with synced lyrics, as an LRC file.
+    bool lrc = false;
     QString artist;
     QString song;
     // For UsageError: what is wrong, without the "melvane: " in front.

@@ -3,6 +3,7 @@
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
 #include "platform/prompts.h"
+#include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "search/searchengine.h"
 
@@ -173,9 +174,26 @@ void printText(const SearchEngine &engine, const QList<SearchResult> &rows, std:
     }
 }
 
+// The first row with synced lyrics as an LRC file; false, and nothing printed, when none has them.
+bool printLrc(const SearchEngine &engine, const QList<SearchResult> &rows, std::FILE *out)
+{
+    for (const SearchResult &row : rows) {
+        const ApiMatch *match = engine.apiMatchOfRow(row);
+        if (!match || match->synced.isEmpty())
+            continue;
+        const LrcDocument document = lrc::parse(match->synced);
+        const QByteArray bytes = lrc::write(
+            {match->artist, match->song, match->album, match->seconds, document.offsetMs},
+            document);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+        return true;
+    }
+    return false;
+}
+
 int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
                   const QString &artist, const QString &song, const FromPlayer *fromPlayer,
-                  bool json, std::FILE *out, std::FILE *err)
+                  ConsoleOutput output, std::FILE *out, std::FILE *err)
 {
     ConsolePrompts prompts(err);
     SearchEngine engine(SourceTable(config), folder, prompts);
@@ -205,7 +223,15 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
         std::fprintf(err, "melvane: the search could not be stored in %s\n",
                      QFile::encodeName(engine.cacheFilePath()).constData());
 
-    if (json)
+    if (output == ConsoleOutput::Lrc) {
+        const bool printed = printLrc(engine, rows, out);
+        std::fflush(out);
+        if (printed)
+            return 0;
+        std::fprintf(err, "melvane: no result has lyrics with timings\n");
+        return rows.isEmpty() && outcome->sourceFailed ? 3 : 1;
+    }
+    if (output == ConsoleOutput::Json)
         printJson(engine, rows, fromPlayer, out);
     else
         printText(engine, rows, out);
@@ -218,20 +244,20 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
 } // namespace
 
 int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
-                     const QString &artist, const QString &song, bool json, std::FILE *out,
-                     std::FILE *err)
+                     const QString &artist, const QString &song, ConsoleOutput output,
+                     std::FILE *out, std::FILE *err)
 {
-    return consoleSearch(folder, config, artist, song, nullptr, json, out, err);
+    return consoleSearch(folder, config, artist, song, nullptr, output, out, err);
 }
 
-int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config, bool json,
-                     std::FILE *out, std::FILE *err)
+int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config,
+                     ConsoleOutput output, std::FILE *out, std::FILE *err)
 {
     const std::optional<PlayingSong> song = playingSong(err);
     if (!song)
         return 1;
     const FromPlayer from{song->hints, song->player};
-    return consoleSearch(folder, config, song->artist, song->title, &from, json, out, err);
+    return consoleSearch(folder, config, song->artist, song->title, &from, output, out, err);
 }
 
 int runNowPlaying(std::FILE *out, std::FILE *err)

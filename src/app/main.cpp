@@ -132,9 +132,12 @@ int main(int argc, char **argv)
         if (folder.path().isEmpty())
             return 2;
         const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
+        const melvane::ConsoleOutput output = line.lrc    ? melvane::ConsoleOutput::Lrc
+                                              : line.json ? melvane::ConsoleOutput::Json
+                                                          : melvane::ConsoleOutput::Text;
         if (line.mode == melvane::CommandLine::Mode::SearchPlaying)
-            return melvane::runSearchPlaying(folder, config, line.json);
-        return melvane::runConsoleSearch(folder, config, line.artist, line.song, line.json);
+            return melvane::runSearchPlaying(folder, config, output);
+        return melvane::runConsoleSearch(folder, config, line.artist, line.song, output);
     }
     case melvane::CommandLine::Mode::NowPlaying: {
         QCoreApplication app(argc, argv);

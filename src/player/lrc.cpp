@@ -147,5 +147,30 @@ QByteArray write(const Header &header, const LrcDocument &document)
     return text.toUtf8();
 }
 
+QString withOffset(QStringView text, qint64 offsetMs)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression offsetLine(QStringLiteral("^\\s*\\[offset:[^\\]]*\\]\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList kept;
+    if (offsetMs != 0)
+        kept.append(QStringLiteral("[offset:%1%2]")
+                        .arg(offsetMs > 0 ? QStringLiteral("+") : QString())
+                        .arg(offsetMs));
+    for (const QString &line : text.toString().split(lineEnd)) {
+        if (!offsetLine.match(line).hasMatch())
+            kept.append(line);
+    }
+    return kept.join(u'\n');
+}
+
+QString offsetLabel(qint64 offsetMs)
+{
+    const QString sign =
+        offsetMs > 0 ? QStringLiteral("+") : (offsetMs < 0 ? QStringLiteral("-") : QString());
+    const qint64 tenths = std::abs(offsetMs) / 100;
+    return QStringLiteral("Offset %1%2.%3 s").arg(sign).arg(tenths / 10).arg(tenths % 10);
+}
+
 } // namespace lrc
 } // namespace melvane

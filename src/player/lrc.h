@@ -52,5 +52,12 @@ struct Header {
 };
 QByteArray write(const Header &header, const LrcDocument &document);
 
+// The text with its offset set: any [offset:] line goes, and a non-zero offset is written as
+// the first line. The rest is kept as it was.
+QString withOffset(QStringView text, qint64 offsetMs);
+
+// "Offset +1.0 s", "Offset -0.5 s", "Offset 0.0 s": what the status says of a timing fix.
+QString offsetLabel(qint64 offsetMs);
+
 } // namespace lrc
 } // namespace melvane

@@ -199,6 +199,12 @@ void MprisFollower::apply(MprisPlayer &player, const QVariantMap &properties)
             player.startedAt = ++m_count;
         player.status = now;
     }
+    if (const auto rate = properties.find(QStringLiteral("Rate")); rate != properties.end()) {
+        bool ok = false;
+        const double value = rate->toDouble(&ok);
+        if (ok)
+            player.rate = value;
+    }
     if (const auto metadata = properties.find(kMetadata); metadata != properties.end())
         player.track = mprisTrack(qdbus_cast<QVariantMap>(*metadata));
 }

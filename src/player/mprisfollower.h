@@ -20,6 +20,7 @@ struct MprisPlayer {
     QString owner;   // the unique name that sends its signals; empty until it answered
     MprisTrack track;
     MprisStatus status = MprisStatus::Stopped;
+    double rate = 1.0;        // Rate: how fast its position moves while it plays
     bool answered = false;    // its properties have been read once
     quint64 startedAt = 0;    // when it last began to play, in the follower's own count
     quint64 discoveredAt = 0; // when it came, in the same count
@@ -47,6 +48,7 @@ public:
     void start();
 
     bool isOn() const { return m_on; }
+    QDBusConnection bus() const { return m_bus; }
     // The players present at start have all answered, or failed to.
     bool isReady() const { return m_ready; }
 

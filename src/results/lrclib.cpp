@@ -129,6 +129,14 @@ QString comparable(const QString &name)
     return kept;
 }
 
+bool sameSong(const QString &artist, const QString &song, const QString &otherArtist,
+              const QString &otherSong)
+{
+    const QString title = comparable(song);
+    return !title.isEmpty() && title == comparable(otherSong) &&
+           comparable(artist) == comparable(otherArtist);
+}
+
 QString withoutTimestamps(const QString &synced)
 {
     static const QRegularExpression stamps(QStringLiteral("^(\\[\\d+:\\d+(?:[.:]\\d+)*\\]\\s*)+"));

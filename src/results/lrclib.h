@@ -45,6 +45,10 @@ QString errorText(const QByteArray &json);
 // A name as LRCLIB's results are compared: lower case, without punctuation or spaces.
 QString comparable(const QString &name);
 
+// The same song to LRCLIB: artists and titles equal once made comparable.
+bool sameSong(const QString &artist, const QString &song, const QString &otherArtist,
+              const QString &otherSong);
+
 // Synced lyrics without their time stamps and tags, as plain lines.
 QString withoutTimestamps(const QString &synced);
 

@@ -69,6 +69,23 @@ QString apiText(QStringView field)
     return QUrl::fromPercentEncoding(field.toLatin1());
 }
 
+// The API source's record, without its terminator: only ASCII, every field percent-encoded.
+QString apiRecord(const SearchState &state, int source)
+{
+    const QString colon = QStringLiteral(":");
+    const QString key = QString::number(source);
+    QString rows;
+    for (const ApiMatch &match : state.apiMatches) {
+        if (match.lyrics.isEmpty())
+            break;
+        rows += apiField(match.relevancy) + colon + apiField(match.artist) + colon +
+                apiField(match.song) + colon + apiField(match.album) + colon +
+                QString::number(match.seconds) + colon + apiField(match.lyrics) + colon +
+                apiField(match.synced) + kMatchTerminator;
+    }
+    return rows.isEmpty() ? key + QStringLiteral(":no") : key + QStringLiteral(":yes:") + rows;
+}
+
 void readApiRows(QStringView record, int source, QList<CachedResult> &results)
 {
     int number = 0;
@@ -108,17 +125,7 @@ QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked)
         if (kSourceKinds[source] == SourceKind::Api) {
             if (!apiAsked)
                 continue;
-            QString rows;
-            for (const ApiMatch &match : state.apiMatches) {
-                if (match.lyrics.isEmpty())
-                    break;
-                rows += apiField(match.relevancy) + colon + apiField(match.artist) + colon +
-                        apiField(match.song) + colon + apiField(match.album) + colon +
-                        QString::number(match.seconds) + colon + apiField(match.lyrics) + colon +
-                        apiField(match.synced) + kMatchTerminator;
-            }
-            text +=
-                rows.isEmpty() ? key + QStringLiteral(":no") : key + QStringLiteral(":yes:") + rows;
+            text += apiRecord(state, source);
         } else if (source == kListingSource) {
             QString matches;
             int slot = state.listingMatches[0].lyrics.isEmpty() ? 1 : 0;
@@ -142,6 +149,38 @@ QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked)
         text += kRecordTerminator;
     }
     return codec1252::fromUnicode(text);
+}
+
+QByteArray withApiRecord(const QByteArray &bytes, const SearchState &state)
+{
+    const QByteArray terminator = kRecordTerminator.toLatin1();
+    QByteArray written;
+    bool replaced = false;
+    for (int source = 0; source < kSourceCount; ++source) {
+        if (kSourceKinds[source] != SourceKind::Api)
+            continue;
+        const QByteArray record = apiRecord(state, source).toLatin1();
+        const QByteArray key = QByteArray::number(source) + ':';
+        qsizetype from = 0;
+        while (from < bytes.size()) {
+            qsizetype end = bytes.indexOf(terminator, from);
+            if (end < 0)
+                end = bytes.size();
+            if (!replaced && bytes.mid(from, key.size()) == key) {
+                written = bytes.left(from) + record + bytes.mid(end);
+                replaced = true;
+                break;
+            }
+            from = end + terminator.size();
+        }
+        if (!replaced) {
+            written = bytes;
+            if (!written.isEmpty() && !written.endsWith(terminator))
+                written += terminator;
+            written += record + terminator;
+        }
+    }
+    return written;
 }
 
 QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)

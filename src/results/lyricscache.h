@@ -25,6 +25,10 @@ inline const QChar kMatchTerminator = QChar(2);
 // five only when it was asked (apiAsked), so a search without it keeps the five-record form.
 QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked = false);
 
+// A cache file's bytes with the API source's record taken from the state, the other records kept
+// byte for byte; the record is added at the end when the file has none.
+QByteArray withApiRecord(const QByteArray &bytes, const SearchState &state);
+
 // One stored result, in file order. match is 0 for the page sites, else the listing slot.
 struct CachedResult {
     int source = 0;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace melvane {
 
@@ -35,6 +36,10 @@ public:
     QString lyricsOfRow(const QString &engine, const QString &id) const;
     // The API match behind a row; nullptr for the rows of other sources.
     const ApiMatch *apiMatchOfRow(const QString &engine, const QString &id) const;
+    ApiMatch *apiMatchOfRow(const QString &engine, const QString &id)
+    {
+        return const_cast<ApiMatch *>(std::as_const(*this).apiMatchOfRow(engine, id));
+    }
 
     // Rows listed for each source since the last reset.
     int rowsOf(int index) const { return m_rows.at(index); }

@@ -2,6 +2,7 @@
 
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
+#include "player/lrc.h"
 #include "results/listingwalk.h"
 #include "results/lrclib.h"
 #include "results/lyricscache.h"
@@ -139,6 +140,21 @@ QString SearchEngine::lyricsOfRow(const SearchResult &row) const
 const ApiMatch *SearchEngine::apiMatchOfRow(const SearchResult &row) const
 {
     return m_results.apiMatchOfRow(row.engine, row.id);
+}
+
+bool SearchEngine::setSyncedOffset(const SearchResult &row, qint64 offsetMs)
+{
+    ApiMatch *match = m_results.apiMatchOfRow(row.engine, row.id);
+    if (!match || match->synced.isEmpty())
+        return false;
+    match->synced = lrc::withOffset(match->synced, offsetMs);
+    // A search still running writes the fix with the rest when it ends.
+    if (m_state.searchRunning || !(m_state.cacheWritten || m_fromCache))
+        return true;
+    const QString path = cacheFilePath();
+    if (const std::optional<QByteArray> bytes = readLyricsCacheFile(path))
+        writeLyricsCache(path, withApiRecord(*bytes, m_state));
+    return true;
 }
 
 // Refuses an empty artist or song: silently while auto-get drives the search, otherwise with a

@@ -79,6 +79,11 @@ public:
     // The API result behind a row (synced lyrics, album, length); nullptr for other rows.
     const ApiMatch *apiMatchOfRow(const SearchResult &row) const;
 
+    // Sets the timing fix of an API row's synced lyrics, kept in them as their [offset:]; the
+    // search's cache file keeps it too once the search has one. False when the row has no
+    // synced lyrics.
+    bool setSyncedOffset(const SearchResult &row, qint64 offsetMs);
+
     bool autogetOn() const { return m_autogetOn; }
     void setAutogetOn(bool on) { m_autogetOn = on; }
 

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace melvane {
 
@@ -41,11 +43,18 @@ void DialogPrompts::message(const QString &text, PromptIcon icon)
 
 std::optional<QString> DialogPrompts::saveFileName(const QString &filter, const QString &suggested)
 {
-    const QString name =
+    QString chosenFilter;
+    QString name =
         QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromLatin1(kSaveTitle),
-                                     suggested, toQtFilter(filter));
+                                     suggested, toQtFilter(filter), &chosenFilter);
     if (name.isEmpty())
         return std::nullopt;
+    // A name typed without an ending takes the one of the kind chosen ("Lyrics with timings
+    // (*.lrc)" gives ".lrc").
+    static const QRegularExpression ending(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    if (const QRegularExpressionMatch match = ending.match(chosenFilter);
+        match.hasMatch() && QFileInfo(name).suffix().isEmpty())
+        name += u'.' + match.captured(1);
     return name;
 }
 

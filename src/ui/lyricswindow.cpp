@@ -2,11 +2,16 @@
 
 #include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
+#include "player/lrc.h"
+#include "player/mprisfollower.h"
+#include "player/mprisposition.h"
+#include "results/lrclib.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/chrome.h"
 #include "ui/fontchoice.h"
 #include "ui/imagebutton.h"
+#include "ui/lyricsfollow.h"
 #include "ui/lyricslayout.h"
 #include "ui/sourcestaterow.h"
 #include "ui/sourcestates.h"
@@ -18,10 +23,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QShortcut>
@@ -31,7 +38,9 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QWindow>
 
 #include <array>
@@ -118,6 +127,10 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     buildInfoRows();
     buildPictureButtons(handCursor);
     buildShortcuts();
+    m_follow = new LyricsFollow(m_controls.Text1, this);
+    m_noteShown = new QTimer(this);
+    m_noteShown->setSingleShot(true);
+    m_noteShown->setInterval(kNoteShownMs);
     applyLayout();
 }
 
@@ -206,6 +219,8 @@ void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
     QFont font;
     FontChoice::of(lyricsFont).applyTo(font);
     box->setFont(font);
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, &LyricsWindow::showContextMenu);
 }
 
 // One row for each answer; a click on a row shows its lyrics, a click on a caption sorts.
@@ -292,6 +307,13 @@ void LyricsWindow::buildShortcuts()
     key(Qt::CTRL | Qt::Key_P, &LyricsWindow::printLyrics);
     key(Qt::CTRL | Qt::Key_C, &LyricsWindow::copyLyrics);
     key(QKeyCombination(Qt::Key_Escape), &QWidget::hide);
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &LyricsWindow::saveBesideSong);
+    auto move = [this](QKeyCombination keys, qint64 deltaMs) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, [this, deltaMs] { moveLyrics(deltaMs); });
+    };
+    move(Qt::ALT | Qt::Key_Left, kOffsetStepMs);
+    move(Qt::ALT | Qt::Key_Right, -kOffsetStepMs);
 }
 
 // Closed by the window manager, the window is hidden as its close picture hides it, with all it
@@ -439,6 +461,7 @@ void LyricsWindow::applyLayout()
 
 void LyricsWindow::clearResults()
 {
+    stopFollowing();
     m_controls.ListView1->clear();
     m_controls.Text1->clear();
     m_controls.heading->clear();
@@ -485,7 +508,14 @@ void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
 
 void LyricsWindow::showStatus(const QString &statusText)
 {
-    m_controls.progress1->setText(statusText);
+    m_controls.progress1->setText(m_noteShown->isActive() ? m_note : statusText);
+}
+
+void LyricsWindow::showNote(const QString &note)
+{
+    m_note = note;
+    m_noteShown->start();
+    m_controls.progress1->setText(note);
 }
 
 QTreeWidgetItem *LyricsWindow::appendResultRow(const SearchResult &row)
@@ -546,6 +576,152 @@ void LyricsWindow::onRowClick(QTreeWidgetItem *item)
     showLyrics(m_engine.lyricsOfRow({item->text(0), {}, {}, {}, item->text(4)}));
     m_controls.heading->setText(item->text(2) + QStringLiteral(" \u2013 ") + item->text(3) +
                                 QStringLiteral(" \u00b7 ") + item->text(0));
+    refreshFollowing(true);
+}
+
+void LyricsWindow::setMprisFollower(const MprisFollower *follower)
+{
+    stopFollowing();
+    if (m_follower)
+        disconnect(m_follower, nullptr, this, nullptr);
+    delete m_position;
+    m_position = nullptr;
+    m_follower = follower;
+    if (!m_follower)
+        return;
+    m_position = new MprisPosition(m_follower->bus(), this);
+    connect(m_follower, &MprisFollower::changed, this, [this] { refreshFollowing(false); });
+    refreshFollowing(false);
+}
+
+SearchResult LyricsWindow::shownRow() const
+{
+    const QTreeWidgetItem *item = m_controls.ListView1->currentItem();
+    if (!item)
+        return {};
+    return {item->text(0), item->text(1), item->text(2), item->text(3), item->text(4)};
+}
+
+const ApiMatch *LyricsWindow::shownSyncedMatch() const
+{
+    const SearchResult row = shownRow();
+    if (row.engine.isEmpty())
+        return nullptr;
+    const ApiMatch *match = m_engine.apiMatchOfRow(row);
+    return match && !match->synced.isEmpty() ? match : nullptr;
+}
+
+void LyricsWindow::refreshFollowing(bool restart)
+{
+    const ApiMatch *match = shownSyncedMatch();
+    const MprisPlayer *player = m_follower && m_position ? m_follower->followed() : nullptr;
+    QString artist;
+    QString title;
+    const bool plays =
+        match && player && player->track.searchNames(&artist, &title) &&
+        (lrclib::sameSong(artist, title, match->artist, match->song) ||
+         lrclib::sameSong(artist, title, m_engine.state().artist, m_engine.state().song));
+    if (!plays) {
+        if (m_follow->isFollowing() && !restart)
+            showLyrics(m_engine.lyricsOfRow(shownRow()));
+        stopFollowing();
+        return;
+    }
+    const SearchResult row = shownRow();
+    const QString key =
+        row.engine + u'\n' + row.id + u'\n' + player->owner + u'\n' + player->track.songKey();
+    if (restart || key != m_followKey) {
+        // Another song, even from the same player: its position is read anew.
+        m_position->stop();
+        m_position->follow(player->owner, player->status, player->rate);
+        m_followKey = key;
+        m_follow->start(lrc::parse(match->synced), m_position);
+    } else {
+        m_position->follow(player->owner, player->status, player->rate);
+    }
+    m_followedUrl = player->track.url;
+}
+
+void LyricsWindow::stopFollowing()
+{
+    m_follow->stop();
+    if (m_position)
+        m_position->stop();
+    m_followKey.clear();
+    m_followedUrl.clear();
+}
+
+void LyricsWindow::moveLyrics(qint64 deltaMs)
+{
+    const ApiMatch *match = shownSyncedMatch();
+    if (!match)
+        return;
+    const qint64 offset = lrc::parse(match->synced).offsetMs + deltaMs;
+    m_engine.setSyncedOffset(shownRow(), offset);
+    if (m_follow->isFollowing())
+        m_follow->setOffset(offset);
+    showNote(lrc::offsetLabel(offset));
+}
+
+QByteArray LyricsWindow::lrcBytes(const ApiMatch &match) const
+{
+    const LrcDocument document = lrc::parse(match.synced);
+    return lrc::write({match.artist, match.song, match.album, match.seconds, document.offsetMs},
+                      document);
+}
+
+QString LyricsWindow::besideSongPath() const
+{
+    if (!m_follow->isFollowing() || !shownSyncedMatch())
+        return {};
+    const QUrl url(m_followedUrl);
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo song(url.toLocalFile());
+    return song.dir().filePath(song.completeBaseName() + QStringLiteral(".lrc"));
+}
+
+void LyricsWindow::saveBesideSong()
+{
+    const QString path = besideSongPath();
+    const ApiMatch *match = shownSyncedMatch();
+    if (path.isEmpty() || !match) {
+        m_prompts.message(QStringLiteral("Lyrics with timings are saved beside the song when "
+                                         "they follow a song the player plays from a file."),
+                          PromptIcon::Information);
+        return;
+    }
+    const QByteArray bytes = lrcBytes(*match);
+    const QFileInfo target(path);
+    if (target.exists()) {
+        // Only a regular file of the same size is read: a pipe would never answer.
+        QFile existing(path);
+        const bool same = target.isFile() && target.size() == bytes.size() &&
+                          existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes;
+        if (!same && !m_prompts.askYesNo(target.fileName() +
+                                         QStringLiteral(" already exists beside the song and "
+                                                        "holds something else. Replace it?")))
+            return;
+    }
+    const WriteOutcome outcome = writeFileAtomically(path, bytes);
+    if (!outcome.written) {
+        m_prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
+                          PromptIcon::Critical);
+        return;
+    }
+    showNote(QStringLiteral("Saved ") + target.fileName());
+}
+
+void LyricsWindow::showContextMenu(const QPoint &at)
+{
+    // Shown without waiting in a loop of its own; it goes when it closes.
+    QMenu *menu = m_controls.Text1->createStandardContextMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
+                                      &LyricsWindow::saveBesideSong);
+    beside->setEnabled(!besideSongPath().isEmpty());
+    menu->popup(m_controls.Text1->viewport()->mapToGlobal(at));
 }
 
 void LyricsWindow::onColumnClick(int column)
@@ -582,14 +758,18 @@ QString LyricsWindow::suggestedFileName() const
 void LyricsWindow::saveLyrics()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    std::optional<QString> name =
-        m_prompts.saveFileName(kSaveFilter, QDir(documents).filePath(suggestedFileName()));
+    const ApiMatch *synced = shownSyncedMatch();
+    std::optional<QString> name = m_prompts.saveFileName(
+        synced ? kSyncedSaveFilter : kSaveFilter, QDir(documents).filePath(suggestedFileName()));
     if (!name)
         return;
     if (QFileInfo(*name).suffix().isEmpty())
         name->append(QStringLiteral(".txt"));
-    const WriteOutcome outcome =
-        writeFileAtomically(*name, codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
+    const bool timed =
+        synced && QFileInfo(*name).suffix().compare(QLatin1String("lrc"), Qt::CaseInsensitive) == 0;
+    const WriteOutcome outcome = writeFileAtomically(
+        *name,
+        timed ? lrcBytes(*synced) : codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
     if (!outcome.written)
         m_prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
                           PromptIcon::Critical);

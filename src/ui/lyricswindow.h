@@ -12,13 +12,18 @@
 class QCheckBox;
 class QLabel;
 class QSplitter;
+class QTimer;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace melvane {
 
+struct ApiMatch;
 class ImageButton;
+class LyricsFollow;
+class MprisFollower;
+class MprisPosition;
 class SearchEngine;
 class SourceStateRow;
 class WindowPrompts;
@@ -36,6 +41,19 @@ public:
     static constexpr int kDesignHeightTwips = 8685;
     static inline const QString kSaveFilter =
         QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    // A row with synced lyrics may also be saved with them.
+    static inline const QString kSyncedSaveFilter =
+        QStringLiteral("Text (*.txt)|*.txt|Lyrics with timings (*.lrc)|*.lrc|All files (*.*)|*.*");
+    // Alt+Left and Alt+Right move synced lyrics by this much.
+    static constexpr qint64 kOffsetStepMs = 500;
+    // How long the status says what was just done to the lyrics.
+    static constexpr int kNoteShownMs = 3000;
+
+    // Synced lyrics follow the song this follower's player plays. nullptr: no player is
+    // followed.
+    void setMprisFollower(const MprisFollower *follower);
+    const LyricsFollow &follow() const { return *m_follow; }
+    const MprisPosition *playerPosition() const { return m_position; }
 
     // Empties the result list, the lyrics box and what it said of the last search; the sources'
     // marks wait for the new search.
@@ -59,6 +77,13 @@ public:
     void printLyrics();
     // The selected lyrics to the clipboard, or all of them when nothing is selected.
     void copyLyrics();
+    // Shows the synced lyrics of the row shown deltaMs earlier (later when negative), and keeps
+    // the fix with the row and its cache file.
+    void moveLyrics(qint64 deltaMs);
+    // Writes the synced lyrics being followed beside the player's file, as "<its name>.lrc".
+    void saveBesideSong();
+    // Where saveBesideSong writes; empty when it cannot.
+    QString besideSongPath() const;
 
     // Lays the controls out again for the current size and view.
     void relayout() { applyLayout(); }
@@ -143,6 +168,15 @@ private:
     void onSearchFinished(const SearchOutcome &outcome);
     void applyLayout();
     void sortNow();
+    // Follows the player with the synced lyrics of the row shown when it plays that song, else
+    // shows the row's lyrics as they are. restart: the box was just given the row's lyrics.
+    void refreshFollowing(bool restart);
+    void stopFollowing();
+    SearchResult shownRow() const;
+    const ApiMatch *shownSyncedMatch() const;
+    QByteArray lrcBytes(const ApiMatch &match) const;
+    void showNote(const QString &note);
+    void showContextMenu(const QPoint &at);
     // The artist and song of the row shown, else of the search; empty before any.
     std::pair<QString, QString> shownSong() const;
     // "Artist - Song.txt", as a file may be named.
@@ -160,6 +194,13 @@ private:
     QList<int> m_split;      // the split kept while the list is hidden
     // "Label (reason)" of each source the search could not reach, by index.
     std::array<QString, kSourceCount> m_failedSources;
+    const MprisFollower *m_follower = nullptr;
+    MprisPosition *m_position = nullptr;
+    LyricsFollow *m_follow = nullptr;
+    QString m_followKey;   // the row and song followed; empty while none is
+    QString m_followedUrl; // xesam:url of the song followed
+    QTimer *m_noteShown = nullptr;
+    QString m_note;
     Qt::Edges m_resizing; // frame edges being dragged by hand
     QRect m_resizeStart;
     QPoint m_resizeFrom;

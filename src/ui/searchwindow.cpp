@@ -323,6 +323,14 @@ SearchWindow::~SearchWindow()
     delete m_lyricsWindow;
 }
 
+void SearchWindow::setMprisFollower(const MprisFollower *follower)
+{
+    m_mpris = follower;
+    m_watch.setMprisFollower(follower);
+    if (m_lyricsWindow)
+        m_lyricsWindow->setMprisFollower(follower);
+}
+
 LyricsWindow *SearchWindow::lyricsWindow()
 {
     if (!m_lyricsWindow) {
@@ -335,6 +343,7 @@ LyricsWindow *SearchWindow::lyricsWindow()
         connect(m_lyricsWindow->controls().autoget, &QCheckBox::stateChanged, this,
                 &SearchWindow::onAutogetChange);
         addProgramKeys(m_lyricsWindow);
+        m_lyricsWindow->setMprisFollower(m_mpris);
     }
     return m_lyricsWindow;
 }

@@ -56,7 +56,7 @@ public:
     // Where the player window is looked for; nullptr: nowhere.
     void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
     // The MPRIS players, followed before the player window; nullptr: none.
-    void setMprisFollower(const MprisFollower *follower) { m_watch.setMprisFollower(follower); }
+    void setMprisFollower(const MprisFollower *follower);
 
     // 6495 and 1455 twips high in turn; always 1455 while a search runs, 6495 from any other
     // height.
@@ -190,6 +190,7 @@ private:
     QStringList m_autostartCommand;
     Controls m_controls;
     LyricsWindow *m_lyricsWindow = nullptr;
+    const MprisFollower *m_mpris = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     bool m_lyricsInTray = false; // the lyrics window went to the tray with this one

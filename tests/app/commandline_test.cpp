@@ -53,6 +53,9 @@ const BadCommandLine kBadCommandLines[] = {
     {"SearchPlayingWithNames", {"--search-playing", "Some Band", "Hello"}},
     {"SearchAndSearchPlaying", {"--search", "Some Band", "Hello", "--search-playing"}},
     {"NowPlayingAndSearchPlaying", {"--now-playing", "--search-playing"}},
+    {"LrcWithoutSearch", {"--lrc"}},
+    {"LrcAndJson", {"--search-playing", "--lrc", "--json"}},
+    {"NowPlayingWithLrc", {"--now-playing", "--lrc"}},
 };
 
 const Environment kEnvironments[] = {
@@ -104,8 +107,9 @@ TEST(CommandLine, TheHelpSaysWhatTheProgramTakes)
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     EXPECT_TRUE(help.startsWith("Usage: melvane [--home <dir>]\n"
-                                "       melvane [--home <dir>] --search [--json] <artist> <song>\n"
-                                "       melvane [--home <dir>] --search-playing [--json]\n"
+                                "       melvane [--home <dir>] --search [--json | --lrc] <artist> "
+                                "<song>\n"
+                                "       melvane [--home <dir>] --search-playing [--json | --lrc]\n"
                                 "       melvane --now-playing\n"))
         << help.toStdString();
     EXPECT_FALSE(help.contains("-platform")) << "Qt's own options are taken, not shown";
@@ -178,6 +182,27 @@ TEST(CommandLine, GoodCommandLinesAreReadAsMeant)
         EXPECT_EQ(line.artist, QString::fromLatin1(c.artist));
         EXPECT_EQ(line.song, QString::fromLatin1(c.song));
         EXPECT_EQ(line.json, c.json);
+    }
+}
+
+TEST(CommandLine, LrcGoesWithEitherSearch)
+{
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        CommandLine::Mode mode;
+    };
+    const Case cases[] = {
+        {"playing", {"--search-playing", "--lrc"}, CommandLine::Mode::SearchPlaying},
+        {"named", {"--lrc", "--search", "A", "C"}, CommandLine::Mode::Search},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line =
+            CommandLine::parse(QStringList{QStringLiteral("melvane")} + c.arguments);
+        EXPECT_EQ(int(line.mode), int(c.mode)) << line.error.toStdString();
+        EXPECT_TRUE(line.lrc);
+        EXPECT_FALSE(line.json);
     }
 }
 

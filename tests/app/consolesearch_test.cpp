@@ -210,6 +210,13 @@ TEST_F(ConsoleSearchTest, LrclibRowsCarryTheirSyncedTextAndTheQueryNamesTheSong)
     EXPECT_EQ(row[QStringLiteral("album")].toString(), QStringLiteral("First"));
     EXPECT_EQ(row[QStringLiteral("duration")].toInt(), 202);
 
+    // The same row as a file of timed lyrics, from the cache the search left.
+    const Outcome lrc = melvane({QStringLiteral("--search"), QStringLiteral("Some Band"),
+                                 QStringLiteral("Hello"), QStringLiteral("--lrc")});
+    EXPECT_EQ(lrc.exitCode, 0) << lrc.err.toStdString();
+    EXPECT_EQ(lrc.out, "[ar:Some Band]\n[ti:Hello]\n[al:First]\n[length:03:22]\n"
+                       "[00:01.20]Hello there\n");
+
     ASSERT_EQ(lrclib.site().requests().size(), 1);
     const QByteArray request = lrclib.site().requests()[0];
     EXPECT_TRUE(

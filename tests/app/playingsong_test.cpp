@@ -7,6 +7,7 @@
 #include "support/qtprinters.h"
 #include "support/testenv.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,6 +125,44 @@ TEST_F(PlayingSongTest, SearchPlayingSendsTheSitesThePlayersSongWithItsLength)
     EXPECT_TRUE(lrclib.site().requests().first().startsWith(
         "GET /api/get?artist_name=Some%20Band&track_name=Hello&album_name=Greatest&duration=245 "))
         << lrclib.site().requests().first().toStdString();
+}
+
+TEST_F(PlayingSongTest, LrcPrintsTheFirstSyncedResultAsAFileOfTimedLyrics)
+{
+    // Only LRCLIB has lyrics with timings; the sites' rows come first in the list.
+    play("vlc", "Playing",
+         FakeMprisPlayer::song({"Some Band"}, "Hello", "Greatest", 245'400'000, "/t/1"));
+    struct Case {
+        const char *name;
+        QByteArray track; // what LRCLIB answers
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {"synced",
+         R"({"id":1,"trackName":"Hello","artistName":"Some Band","albumName":"Greatest",)"
+         R"("duration":245.4,"instrumental":false,"plainLyrics":"Grüße\nbye",)"
+         R"("syncedLyrics":"[00:01.50] Grüße\n[00:04.00]bye"})",
+         0,
+         "[ar:Some Band]\n[ti:Hello]\n[al:Greatest]\n[length:04:05]\n"
+         "[00:01.50]Gr\xc3\xbc\xc3\x9f"
+         "e\n[00:04.00]bye\n",
+         ""},
+        {"plain only",
+         R"({"id":1,"trackName":"Hello","artistName":"Some Band","albumName":"Greatest",)"
+         R"("duration":245.4,"instrumental":false,"plainLyrics":"words","syncedLyrics":null})",
+         1, "", "melvane: no result has lyrics with timings\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home.filePath(QStringLiteral("Some Band - Hello.lyr")));
+        lrclib.answerEverything(FakeLrclib::reply(200, c.track));
+        const Outcome lrc = run({QStringLiteral("--search-playing"), QStringLiteral("--lrc")});
+        EXPECT_EQ(lrc.exitCode, c.exitCode);
+        EXPECT_EQ(lrc.out, c.out);
+        EXPECT_EQ(lrc.err, c.err);
+    }
 }
 
 TEST_F(PlayingSongTest, ASongWithNoArtistIsRefusedAsAnEmptyArtistBox)

@@ -97,4 +97,36 @@ TEST(Lrc, WritesAFileOfTimedLyricsByteForByte)
     EXPECT_EQ(lrc::write({}, lrc::parse(QStringLiteral("[00:00.10]x"))), "[00:00.10]x\n");
 }
 
+TEST(Lrc, SetsTheOffsetOfATextAndSaysIt)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        qint64 offsetMs;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"added first", "[00:01.00]a\n[00:02.00]b", 500, "[offset:+500]\n[00:01.00]a\n[00:02.00]b"},
+        {"replaced", "[ti:T]\n[Offset: -20 ]\n[00:01.00]a", -1500,
+         "[offset:-1500]\n[ti:T]\n[00:01.00]a"},
+        {"removed at zero", "[offset:+300]\r\n[00:01.00]a", 0, "[00:01.00]a"},
+        {"a text without lines", "", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString written = lrc::withOffset(QString::fromUtf8(c.text), c.offsetMs);
+        EXPECT_EQ(written, QString::fromUtf8(c.expected));
+        EXPECT_EQ(lrc::parse(written).offsetMs, c.offsetMs);
+    }
+
+    const std::pair<qint64, const char *> labels[] = {{1000, "Offset +1.0 s"},
+                                                      {-500, "Offset -0.5 s"},
+                                                      {0, "Offset 0.0 s"},
+                                                      {12500, "Offset +12.5 s"}};
+    for (const auto &[ms, label] : labels) {
+        SCOPED_TRACE(ms);
+        EXPECT_EQ(lrc::offsetLabel(ms), QString::fromLatin1(label));
+    }
+}
+
 } // namespace

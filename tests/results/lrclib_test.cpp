@@ -30,6 +30,30 @@ QByteArray track(const QByteArray &fields)
 const QByteArray kBoth = track(R"("plainLyrics":"line one\nline two",)"
                                R"("syncedLyrics":"[00:01.00] line one\n[00:02.50]line two")");
 
+TEST(Lrclib, TheSameSongIsTheSameOnceMadeComparable)
+{
+    struct Case {
+        const char *name;
+        const char *artist, *song, *otherArtist, *otherSong;
+        bool same;
+    };
+    const Case cases[] = {
+        {"equal", "Some Band", "Hello", "Some Band", "Hello", true},
+        {"case, spaces and punctuation", "Sigur Rós", "Hoppípolla!", "sigur rós", "Hoppí-polla",
+         true},
+        {"another title", "Some Band", "Hello", "Some Band", "Goodbye", false},
+        {"another artist", "Some Band", "Hello", "Other Band", "Hello", false},
+        {"no title at all", "Some Band", "", "Some Band", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lrclib::sameSong(QString::fromUtf8(c.artist), QString::fromUtf8(c.song),
+                                   QString::fromUtf8(c.otherArtist),
+                                   QString::fromUtf8(c.otherSong)),
+                  c.same);
+    }
+}
+
 TEST(Lrclib, AddressesCarryTheNamesAsUtf8AndWhatThePlayerKnows)
 {
     const QUrl base(QStringLiteral("https://lrclib.net"));
@@ -226,6 +250,30 @@ TEST_F(LrclibSourceTest, RowsKeepTheirSyncedTextAndComeBackWholeFromTheCache)
     EXPECT_EQ(engine->apiMatchOfRow(seen.rows[0])->synced,
               QStringLiteral("[00:01.00] 夜に駆ける: go"));
     EXPECT_EQ(fake.site().requests().size(), 1) << "the second search asked nobody";
+}
+
+TEST_F(LrclibSourceTest, ATimingFixIsKeptWithTheSongsCachedRecord)
+{
+    fake.onGet(kQuery, FakeLrclib::reply(200, track(R"("syncedLyrics":"[00:01.00]one")")));
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    ASSERT_TRUE(waitDone());
+    ASSERT_EQ(seen.rows.size(), 1);
+    const SearchResult row = seen.rows[0];
+    EXPECT_TRUE(engine->setSyncedOffset(row, 1500));
+    EXPECT_EQ(engine->apiMatchOfRow(row)->synced, QStringLiteral("[offset:+1500]\n[00:01.00]one"));
+
+    // Asked again, the song comes from its file with the fix.
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    ASSERT_TRUE(seen.finished.last().fromCache);
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(engine->apiMatchOfRow(seen.rows[0])->synced,
+              QStringLiteral("[offset:+1500]\n[00:01.00]one"));
+    EXPECT_TRUE(engine->setSyncedOffset(seen.rows[0], 0));
+    QFile file(engine->cacheFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(":%5B00%3A01.00%5Done\x02\x01\x02\x03"))
+        << "the fix taken back from a file read from the cache";
+    EXPECT_EQ(fake.site().requests().size(), 1);
 }
 
 TEST_F(LrclibSourceTest, AFileWithoutTheSixthRecordLoadsAsBefore)

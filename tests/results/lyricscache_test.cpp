@@ -45,6 +45,33 @@ TEST(LyricsCacheFile, WritesFiveRecordsByteForByte)
                   "3:yes:High:x:y:m1\x02Medium:x:z:m2\x02" + kEnd + "4:no" + kEnd);
 }
 
+TEST(LyricsCacheFile, TheApiRecordIsReplacedAndTheOthersKeptByteForByte)
+{
+    SearchState state;
+    state.apiMatches[0] = {QStringLiteral("High"),
+                           QStringLiteral("A"),
+                           QStringLiteral("S"),
+                           {},
+                           0,
+                           QStringLiteral("w"),
+                           QStringLiteral("[offset:+500]\n[00:01.00]w")};
+    const QByteArray others = "0:yes:High:a:b:x\x81y" + kEnd + "1:no" + kEnd + "2:no" + kEnd +
+                              "3:no" + kEnd + "4:no" + kEnd;
+    const QByteArray record = "5:yes:High:A:S::0:w:%5Boffset%3A%2B500%5D%0A%5B00%3A01.00%5Dw\x02";
+    struct Case {
+        const char *name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"replaced", others + "5:no" + kEnd},
+        {"added to a file of five", others},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withApiRecord(c.file, state), others + record + kEnd);
+    }
+}
+
 TEST(LyricsCacheFile, ListingMatchesStartAtSlotZeroOrOneAndStopAtAGap)
 {
     SearchState state;

@@ -32,6 +32,8 @@ FakeMprisPlayer::FakeMprisPlayer(const QString &name, const QString &status,
     , m_metadata(metadata)
     , m_status(status)
 {
+    if (m_status == QLatin1String("Playing"))
+        m_playingSince.start();
     m_registered = m_bus.isConnected() &&
                    m_bus.registerObject(kObjectPath, this, QDBusConnection::ExportAllProperties) &&
                    m_bus.registerService(busName());
@@ -55,8 +57,44 @@ void FakeMprisPlayer::setMetadata(const QVariantMap &metadata)
 
 void FakeMprisPlayer::setStatus(const QString &status)
 {
+    m_positionUs = positionUs();
+    m_playingSince.invalidate();
+    if (status == QLatin1String("Playing"))
+        m_playingSince.start();
     m_status = status;
     announce({{QStringLiteral("PlaybackStatus"), status}});
+}
+
+void FakeMprisPlayer::setPosition(qint64 positionUs)
+{
+    m_positionUs = positionUs;
+    if (m_playingSince.isValid())
+        m_playingSince.start();
+}
+
+void FakeMprisPlayer::seek(qint64 positionUs)
+{
+    setPosition(positionUs);
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kObjectPath, kPlayerInterface, QStringLiteral("Seeked"));
+    signal << qlonglong(positionUs);
+    m_bus.send(signal);
+}
+
+void FakeMprisPlayer::setRate(double rate)
+{
+    m_positionUs = positionUs();
+    if (m_playingSince.isValid())
+        m_playingSince.start();
+    m_rate = rate;
+    announce({{QStringLiteral("Rate"), rate}});
+}
+
+qint64 FakeMprisPlayer::positionUs() const
+{
+    if (!m_playingSince.isValid())
+        return m_positionUs;
+    return m_positionUs + qint64(double(m_playingSince.nsecsElapsed()) / 1000.0 * m_rate);
 }
 
 void FakeMprisPlayer::announce(const QVariantMap &changes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ class FakeMprisPlayer final : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QVariantMap Metadata READ busMetadata)
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+    Q_PROPERTY(qlonglong Position READ busPosition)
+    Q_PROPERTY(double Rate READ rate)
 public:
     // status: "Playing", "Paused" or "Stopped".
     FakeMprisPlayer(const QString &name, const QString &status, const QVariantMap &metadata);
@@ -25,11 +28,23 @@ public:
     // The name is on the bus.
     bool isRegistered() const { return m_registered; }
     QString busName() const;
+    // The unique name its signals come from.
+    QString owner() const { return m_bus.baseService(); }
 
     void setMetadata(const QVariantMap &metadata);
     void setStatus(const QString &status);
     // Sends PropertiesChanged with exactly these changes, whether or not anything changed.
     void announce(const QVariantMap &changes);
+    // Its clock: the position moves on in real time at its rate while it plays, as a player's
+    // does, and is told only when asked (Position is never signalled).
+    void setPosition(qint64 positionUs);
+    // Jumps to a position and says so with Seeked, as a player does when the user seeks.
+    void seek(qint64 positionUs);
+    void setRate(double rate);
+    qint64 positionUs() const;
+    double rate() const { return m_rate; }
+    int positionReads() const { return m_positionReads; }
+
     // Leaves the bus, as a player that quits does.
     void quit();
 
@@ -51,6 +66,12 @@ private:
         return m_metadata;
     }
 
+    qlonglong busPosition() const
+    {
+        ++m_positionReads;
+        return positionUs();
+    }
+
     QString m_name;
     QString m_connectionName;
     QDBusConnection m_bus;
@@ -58,6 +79,10 @@ private:
     QString m_status;
     bool m_registered = false;
     mutable int m_reads = 0;
+    mutable int m_positionReads = 0;
+    qint64 m_positionUs = 0;
+    QElapsedTimer m_playingSince; // valid while it plays
+    double m_rate = 1.0;
 };
 
 // Why D-Bus tests cannot run here; empty when the private session bus the test command starts

@@ -1,0 +1,142 @@
+// Shows synced lyrics following a fake MPRIS player under a window manager, and saves the whole
+// screen at two positions of the song: early, and after a seek far into it with the timing
+// moved half a second. Needs the private session bus: run by scripts/synced-screenshots.sh.
+#include "player/mprisfollower.h"
+#include "search/searchengine.h"
+#include "support/fakelrclib.h"
+#include "support/fakemprisplayer.h"
+#include "support/fivesites.h"
+#include "support/scriptedwindowprompts.h"
+#include "support/testenv.h"
+#include "ui/lyricsfollow.h"
+#include "ui/lyricswindow.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <iterator>
+#include <memory>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+const char *const kLines[] = {
+    "Morning comes in grey",  "Kettle on the stove",  "Windows full of rain",
+    "Nobody to call",         "Coats along the wall", "Hello, hello",
+    "Is anybody there",       "Hello, hello",         "Only the stair",
+    "Letters on the mat",     "Names I used to know", "Footsteps in the snow",
+    "Hello, hello",           "Is anybody there",     "Hello, hello",
+    "Only the stair",         "Evening turning blue", "Lamps along the street",
+    "Someone at the door",    "Hello, hello",         "Radio turned low",
+    "Dishes in the sink",     "Pages left unread",    "Hello, hello",
+    "Is anybody there",       "Hello, hello",         "Only the stair",
+    "Clocks that never stop", "Shadows on the floor", "Goodbye",
+};
+
+QByteArray lrclibTrack()
+{
+    QString synced;
+    int at = 0;
+    // Sung twice: long enough for the box to scroll with the song in the middle of it.
+    for (int verse = 0; verse < 60; ++verse) {
+        const char *line = kLines[verse % std::size(kLines)];
+        synced += QStringLiteral("[%1:%2.00]%3\n")
+                      .arg(at / 60, 2, 10, QLatin1Char('0'))
+                      .arg(at % 60, 2, 10, QLatin1Char('0'))
+                      .arg(QString::fromLatin1(line));
+        at += 6;
+    }
+    const QJsonObject track{
+        {QStringLiteral("id"), 7},
+        {QStringLiteral("trackName"), QStringLiteral("Hello")},
+        {QStringLiteral("artistName"), QStringLiteral("Some Band")},
+        {QStringLiteral("albumName"), QStringLiteral("First")},
+        {QStringLiteral("duration"), 201.4},
+        {QStringLiteral("instrumental"), false},
+        {QStringLiteral("plainLyrics"), QStringLiteral("Morning comes in grey")},
+        {QStringLiteral("syncedLyrics"), synced},
+    };
+    return QJsonDocument(track).toJson(QJsonDocument::Compact);
+}
+
+QString g_folder;
+
+bool shoot(const char *name)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !QTest::qWaitForWindowExposed(window))
+            std::printf("%s was never exposed\n", qPrintable(window->objectName()));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QString path = g_folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    const int code = QProcess::execute(QStringLiteral("import"),
+                                       {QStringLiteral("-window"), QStringLiteral("root"), path});
+    std::printf("%s %s\n", code == 0 ? "saved" : "could not save", qPrintable(path));
+    return code == 0;
+}
+
+bool fail(const char *why)
+{
+    std::printf("%s\n", why);
+    return false;
+}
+
+bool run()
+{
+    if (const QString why = privateBusMissing(); !why.isEmpty())
+        return fail(qPrintable(why));
+    QTemporaryDir home;
+    ScriptedWindowPrompts prompts;
+    FiveSites sites;
+    FakeLrclib lrclib;
+    if (!sites.listen("HTTP/1.0 200 OK\r\n\r\nx") || !lrclib.listen())
+        return fail("cannot listen on 127.0.0.1");
+    lrclib.answerEverything(FakeLrclib::reply(200, lrclibTrack()));
+    DeploymentConfig config = sites.config();
+    config.lrclibEnabled = true;
+    config.lrclibBase = lrclib.base();
+    SearchEngine engine(SourceTable(config), ProgramFolder(home.path(), home.path()), prompts);
+    engine.options().sourceEnabled.fill(false);
+    engine.options().sourceEnabled[kLrclibSource] = true;
+
+    FakeMprisPlayer player(QStringLiteral("vlc"), QStringLiteral("Paused"),
+                           FakeMprisPlayer::song({"Some Band"}, "Hello", "First", 201'400'000));
+    player.setPosition(13'000'000);
+    MprisFollower follower(MprisFollower::sessionBusIfAny());
+    follower.start();
+    if (!waitUntil([&] { return follower.followed() != nullptr; }, 5000))
+        return fail("the player was not followed");
+
+    LyricsWindow window(engine, prompts, QFont(), QCursor());
+    window.setMprisFollower(&follower);
+    window.move(20, 20);
+    window.show();
+    engine.startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    if (!waitUntil([&] { return window.follow().currentLine() == 2; }, 5000))
+        return fail("the lyrics did not follow the player");
+    bool ok = shoot("synced-early");
+
+    player.seek(127'000'000);
+    if (!waitUntil([&] { return window.follow().currentLine() == 21; }, 5000))
+        return fail("the seek was not followed");
+    window.moveLyrics(LyricsWindow::kOffsetStepMs);
+    return shoot("synced-after-seek") && ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareEnvironment();
+    QApplication app(argc, argv);
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    return run() ? 0 : 1;
+}
