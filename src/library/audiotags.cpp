@@ -1,6 +1,7 @@
 #include "audiotags.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
@@ -31,6 +32,9 @@ std::optional<AudioTags> readAudioTags(const QString &path)
     static const bool silenced = (TagLib::setDebugListener(&quiet), true);
     Q_UNUSED(silenced);
 
+    // TagLib takes an empty MP3 for one without tags.
+    if (QFileInfo(path).size() == 0)
+        return std::nullopt;
     const QByteArray name = QFile::encodeName(path);
     TagLib::FileRef file(name.constData(), true, TagLib::AudioProperties::Fast);
     if (file.isNull() || !file.tag())

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -139,7 +140,10 @@ qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs, c
     if (isNumber && seconds >= 0)
         return seconds * 1000;
     if (!said.isEmpty()) {
-        const QDateTime at = QDateTime::fromString(QString::fromLatin1(said), Qt::RFC2822Date);
+        // An HTTP date is always in GMT, which Qt's RFC 2822 reading does not take.
+        QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(said),
+                                               QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+        at.setTimeSpec(Qt::UTC);
         if (at.isValid())
             return std::max<qint64>(0, now.msecsTo(at));
     }
