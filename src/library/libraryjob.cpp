@@ -172,6 +172,7 @@ bool LibraryJob::begin(int index)
 {
     const LibraryTrack &track = m_tracks[index];
     m_current = track.path;
+    Q_EMIT trackBegun(index);
     // Song.mp3 and Song.flac share one lyrics file: the first one found writes it.
     if (m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("lrc"))) ||
         m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("txt")))) {

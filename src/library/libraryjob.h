@@ -109,6 +109,8 @@ public:
 Q_SIGNALS:
     // The walk and the tags are read: counts().total files.
     void scanned();
+    // A file is looked up (its tags read, its lyrics asked for or already known).
+    void trackBegun(int index);
     // A file's outcome is known.
     void trackDone(int index);
     void finished();
