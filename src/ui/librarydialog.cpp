@@ -20,10 +20,11 @@ constexpr int kTextWidth = 460;
 
 QString countsText(const LibraryCounts &c)
 {
+    // A file the run stopped before is not done.
     return QStringLiteral("%1 of %2 files\n"
                           "Synced %3    Plain %4    Instrumental %5\n"
                           "Not found %6    Failed %7    Skipped %8")
-        .arg(c.done)
+        .arg(c.done - c.stopped)
         .arg(c.total)
         .arg(c.synced)
         .arg(c.plain)
@@ -43,6 +44,8 @@ LibraryDialog::LibraryDialog(LibraryOptions options, QWidget *parent)
     setWindowTitle(kTitle);
     setModal(false);
     auto *layout = new QVBoxLayout(this);
+    // The window grows with the summary's lines instead of drawing them over each other.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     folderLabel = new QLabel(this);
     folderLabel->setObjectName(QStringLiteral("folder"));
     const QString folder = QDir::toNativeSeparators(options.folder);
@@ -100,7 +103,7 @@ void LibraryDialog::showCounts()
     countsLabel->setText(countsText(counts));
     if (m_job->isScanning())
         return;
-    progress->setValue(counts.done);
+    progress->setValue(counts.done - counts.stopped);
     if (!m_job->isStopping() && !m_job->currentPath().isEmpty())
         currentLabel->setText(fontMetrics().elidedText(
             QDir::toNativeSeparators(
@@ -111,8 +114,9 @@ void LibraryDialog::showCounts()
 void LibraryDialog::onFinished()
 {
     showCounts();
-    progress->setRange(0, std::max(1, m_job->counts().total));
-    progress->setValue(m_job->counts().total);
+    const LibraryCounts &counts = m_job->counts();
+    progress->setRange(0, std::max(1, counts.total));
+    progress->setValue(counts.total == 0 ? 1 : counts.done - counts.stopped);
     currentLabel->setText(libraryreport::summaryLine(m_job->counts(), m_job->isStopping()) + u'.');
     cancelButton->setText(QStringLiteral("Close"));
     cancelButton->setEnabled(true);

@@ -300,7 +300,9 @@ TEST_F(ProgramShellTest, LyricsForAMusicFolderRunBesideTheSearchWindow)
               QStringLiteral("Stopped after 4 of 6 files: 4 synced, 0 plain, 0 instrumental, "
                              "0 not found, 0 failed, 0 already had lyrics, 0 without artist or "
                              "title, 0 unreadable, 0 not written."));
-    EXPECT_EQ(dialog->progress->value(), dialog->progress->maximum());
+    EXPECT_EQ(dialog->progress->value(), 4);
+    EXPECT_EQ(dialog->progress->maximum(), 6);
+    EXPECT_TRUE(dialog->countsLabel->text().startsWith(QStringLiteral("4 of 6 files\n")));
     EXPECT_EQ(fake.site().requests().size(), 4);
     EXPECT_EQ(dialog->cancelButton->text(), QStringLiteral("Close"));
     QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
