@@ -85,10 +85,12 @@ QString progressLine(const LibraryCounts &counts, double rate)
 
 QString summaryLine(const LibraryCounts &counts, bool stopped)
 {
-    QString line = stopped ? QStringLiteral("Stopped after %1 of %2 files: ")
+    const QString files = counts.total == 1 ? QStringLiteral("file") : QStringLiteral("files");
+    QString line = stopped ? QStringLiteral("Stopped after %1 of %2 %3: ")
                                  .arg(counts.done - counts.stopped)
                                  .arg(counts.total)
-                           : QStringLiteral("%1 files: ").arg(counts.total);
+                                 .arg(files)
+                           : QStringLiteral("%1 %2: ").arg(counts.total).arg(files);
     line += QStringLiteral("%1 synced, %2 plain, %3 instrumental, %4 not found, %5 failed, "
                            "%6 already had lyrics, %7 without artist or title, %8 unreadable, "
                            "%9 not written")
@@ -101,7 +103,9 @@ QString summaryLine(const LibraryCounts &counts, bool stopped)
                 .arg(counts.noTags)
                 .arg(counts.unreadable)
                 .arg(counts.notWritten);
-    if (counts.unreadableFolders > 0)
+    if (counts.unreadableFolders == 1)
+        line += QStringLiteral("; 1 folder could not be read");
+    else if (counts.unreadableFolders > 1)
         line += QStringLiteral("; %1 folders could not be read").arg(counts.unreadableFolders);
     return line;
 }

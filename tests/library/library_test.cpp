@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -308,6 +311,8 @@ protected:
                 << file.path.toStdString();
         }
         ASSERT_TRUE(writeFile(music + QStringLiteral("/c/empty.flac"), {}));
+        ASSERT_TRUE(writeFile(music + QStringLiteral("/c/cut.flac"),
+                              fixtureBytes(QStringLiteral("library/silence.flac")).first(20)));
         // Where its lyrics would go, a folder: the write fails as in a folder that is read-only.
         ASSERT_TRUE(QDir().mkpath(music + QStringLiteral("/c/blocked.lrc")));
         ASSERT_TRUE(writeFile(music + QStringLiteral("/c/kept.txt"), "words of my own\n"));
@@ -384,6 +389,7 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
          0, "SYNCED"},
         {"no title", "c/untagged.mp3", "no-tags", "", "", 0, ""},
         {"0 bytes", "c/empty.flac", "unreadable", "", "", 0, ""},
+        {"damaged", "c/cut.flac", "unreadable", "", "", 0, ""},
         {"lyrics already there", "c/kept.ogg", "had-lyrics", "c/kept.txt", "words of my own\n", 0,
          "Kept"},
         {"the lyrics file cannot be written", "c/blocked.flac", "not-written", "", "", 1,
@@ -403,7 +409,7 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
             EXPECT_EQ(requestsFor(row.title), row.requests);
         }
     }
-    EXPECT_EQ(outcomes.size(), 12);
+    EXPECT_EQ(outcomes.size(), 13);
 
     // Nothing but the music, the lyrics written and the one kept: no temporary file is left.
     QStringList left;
@@ -414,12 +420,12 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
     EXPECT_EQ(left, QStringList({"a/interlude.ogg", "a/plain.mp3", "a/plain.txt", "a/synced.flac",
                                  "a/synced.lrc", "b/busy.mp3", "b/busy.txt", "b/down.ogg",
                                  "b/flaky.flac", "b/flaky.lrc", "b/unknown.flac", "c/again.lrc",
-                                 "c/again.mp3", "c/blocked.flac", "c/empty.flac", "c/kept.ogg",
-                                 "c/kept.txt", "c/untagged.mp3"}));
+                                 "c/again.mp3", "c/blocked.flac", "c/cut.flac", "c/empty.flac",
+                                 "c/kept.ogg", "c/kept.txt", "c/untagged.mp3"}));
 
     EXPECT_EQ(libraryreport::summaryLine(run.job().counts(), false),
-              QStringLiteral("12 files: 3 synced, 2 plain, 1 instrumental, 1 not found, 1 failed, "
-                             "1 already had lyrics, 1 without artist or title, 1 unreadable, "
+              QStringLiteral("13 files: 3 synced, 2 plain, 1 instrumental, 1 not found, 1 failed, "
+                             "1 already had lyrics, 1 without artist or title, 2 unreadable, "
                              "1 not written"));
     QByteArray json = out.text();
     json.replace(QDir(music).absolutePath().toUtf8(), "MUSIC");
@@ -434,8 +440,8 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
         "plain": 2,
         "stopped": 0,
         "synced": 3,
-        "total": 12,
-        "unreadable": 1
+        "total": 13,
+        "unreadable": 2
     },
     "files": [
         {
@@ -519,6 +525,11 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
         },
         {
             "outcome": "unreadable",
+            "path": "c/cut.flac",
+            "reason": "its tags cannot be read"
+        },
+        {
+            "outcome": "unreadable",
             "path": "c/empty.flac",
             "reason": "its tags cannot be read"
         },
@@ -545,6 +556,43 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
     EXPECT_TRUE(problems.contains("/b/down.ogg: HTTP 500 (InternalError: down)\n"))
         << problems.toStdString();
     EXPECT_FALSE(problems.contains('\r')) << "no progress line without a terminal";
+}
+
+// Permissions stop no one running as root: there the folder in the way of a lyrics file above
+// stands in for a read-only folder.
+TEST(LibraryPermissions, AReadOnlyOrUnreadableFolderIsCountedAndTheRunGoesOn)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes any folder";
+    QTemporaryDir root;
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(200, track("Song", kPlainFields)));
+    const QString readOnly = root.filePath(QStringLiteral("read-only"));
+    const QString closed = root.filePath(QStringLiteral("closed"));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.mp3"), readOnly + QStringLiteral("/a.mp3"),
+                           QStringLiteral("Some Band"), QStringLiteral("Song")));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.mp3"), closed + QStringLiteral("/b.mp3"),
+                           QStringLiteral("Some Band"), QStringLiteral("Other")));
+    const auto executable = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(readOnly, executable));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::Permissions()));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(readOnly, executable | QFile::WriteOwner);
+        QFile::setPermissions(closed, executable | QFile::WriteOwner);
+    });
+    QNetworkAccessManager network;
+    LibraryJob job(network, quickOptions(root.path(), fake.base()));
+    QSignalSpy finished(&job, &LibraryJob::finished);
+    ASSERT_TRUE(job.start(nullptr));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(job.counts().total, 1);
+    EXPECT_EQ(job.counts().notWritten, 1);
+    EXPECT_EQ(job.unreadableFolders(), QStringList{closed});
+    EXPECT_EQ(libraryreport::summaryLine(job.counts(), false),
+              QStringLiteral("1 file: 0 synced, 0 plain, 0 instrumental, 0 not found, 0 failed, "
+                             "0 already had lyrics, 0 without artist or title, 0 unreadable, "
+                             "1 not written; 1 folder could not be read"));
 }
 
 TEST_F(LibraryRunTest, AtMostTheJobsAskedForAreInFlight)
