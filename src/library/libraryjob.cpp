@@ -69,11 +69,11 @@ bool LibraryJob::start(QString *error)
 {
     const QFileInfo root(m_options.folder);
     if (!root.isDir() || !QDir(m_options.folder).isReadable()) {
-        if (error)
-            *error = root.exists() ? QStringLiteral("cannot read the folder %1")
-                                   : QStringLiteral("there is no folder %1");
-        if (error)
-            *error = error->arg(QDir::toNativeSeparators(m_options.folder));
+        if (error) {
+            const QString what = root.exists() ? QStringLiteral("cannot read the folder %1")
+                                               : QStringLiteral("there is no folder %1");
+            *error = what.arg(QDir::toNativeSeparators(m_options.folder));
+        }
         return false;
     }
     m_walk = std::make_unique<MusicFolderWalk>(m_options.folder);
@@ -168,7 +168,7 @@ void LibraryJob::pump()
     finishIfDone();
 }
 
-bool LibraryJob::begin(int index)
+void LibraryJob::begin(int index)
 {
     const LibraryTrack &track = m_tracks[index];
     m_current = track.path;
@@ -177,18 +177,18 @@ bool LibraryJob::begin(int index)
     if (m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("lrc"))) ||
         m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("txt")))) {
         settle(index, TrackOutcome::HadLyrics);
-        return false;
+        return;
     }
     const QString &key = m_keys[index];
     if (const auto answer = m_answers.constFind(key); answer != m_answers.constEnd()) {
         // A copy: the last file to need the answer drops it.
         const LrclibResult known = *answer;
         apply(index, known);
-        return false;
+        return;
     }
     if (Lookup *lookup = m_lookups.value(key)) {
         lookup->tracks.append(index);
-        return false;
+        return;
     }
     auto *lookup = new Lookup;
     lookup->tracks.append(index);
@@ -202,7 +202,6 @@ bool LibraryJob::begin(int index)
     connect(lookup->query, &LrclibQuery::finished, this,
             [this, key](const LrclibResult &result) { onLookupFinished(key, result); });
     connect(lookup->query, &LrclibQuery::waiting, this, &LibraryJob::onWaiting);
-    return true;
 }
 
 void LibraryJob::onLookupFinished(const QString &key, const LrclibResult &result)

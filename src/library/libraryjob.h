@@ -122,7 +122,7 @@ private:
     void readSomeTags();
     void pump();
     void schedulePump();
-    bool begin(int index);
+    void begin(int index);
     void onLookupFinished(const QString &key, const LrclibResult &result);
     void apply(int index, const LrclibResult &result);
     void settle(int index, TrackOutcome outcome, const QString &reason = {});
