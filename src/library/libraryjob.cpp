@@ -330,6 +330,11 @@ void LibraryJob::finishIfDone()
     Q_EMIT finished();
 }
 
+int LibraryJob::pauseRemainingMs() const
+{
+    return m_pauseTimer->isActive() ? std::max(0, m_pauseTimer->remainingTime()) : 0;
+}
+
 double LibraryJob::secondsRunning() const
 {
     return m_clock.isValid() ? double(m_clock.elapsed()) / 1000.0 : 0.0;

@@ -101,6 +101,9 @@ public:
     const QStringList &unreadableFolders() const { return m_unreadableFolders; }
     // LRCLIB queries running (in flight or waiting to ask again).
     int queriesRunning() const { return int(m_lookups.size()); }
+    // While LRCLIB has asked for a pause (429 or 5xx), how long until new files are begun again;
+    // 0 when there is no pause.
+    int pauseRemainingMs() const;
     // The file last begun, for a progress display.
     QString currentPath() const { return m_current; }
     // Seconds since the files began to be asked for.

@@ -10,6 +10,7 @@
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -593,6 +594,42 @@ TEST(LibraryPermissions, AReadOnlyOrUnreadableFolderIsCountedAndTheRunGoesOn)
               QStringLiteral("1 file: 0 synced, 0 plain, 0 instrumental, 0 not found, 0 failed, "
                              "0 already had lyrics, 0 without artist or title, 0 unreadable, "
                              "1 not written; 1 folder could not be read"));
+}
+
+// A 429 with Retry-After holds back every song not yet asked for, not only its own; a stop
+// during the wait ends the waiting song at once, as stopped.
+TEST_F(LibraryRunTest, APauseAskedForHoldsBackTheNextSongsAndAStopEndsIt)
+{
+    const SiteScript held = FakeLrclib::reply(200, track("Any", kSyncedFields)).heldBack();
+    fake.answerEverything(held);
+    for (const char *title : {"Plain Only", "Synced", "Busy", "Down", "Flaky", "Blocked"})
+        fake.onGet(queryFor(title), QList<SiteScript>{held});
+    fake.onGet(queryFor("Interlude"),
+               QList<SiteScript>{FakeLrclib::reply(429, kBusy, "Retry-After: 30\r\n")});
+    QNetworkAccessManager network;
+    LibraryOptions options = quickOptions(music, fake.base());
+    options.maxWaitMs = 60000;
+    LibraryJob job(network, options);
+    QSignalSpy done(&job, &LibraryJob::trackDone);
+    QSignalSpy finished(&job, &LibraryJob::finished);
+    ASSERT_TRUE(job.start(nullptr));
+    // a/interlude.ogg, a/plain.mp3, a/synced.flac and b/busy.mp3 are the first four.
+    ASSERT_TRUE(waitUntil([&] { return job.pauseRemainingMs() > 0; }, 10000));
+    EXPECT_GT(job.pauseRemainingMs(), 25000) << "Retry-After: 30 is honoured";
+    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 3; }, 10000));
+    const int settledBefore = int(done.size());
+    fake.site().releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return done.size() == settledBefore + 3; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.queriesRunning(), 1) << "only the song that waits";
+    EXPECT_EQ(fake.site().requests().size(), 4) << "no new song was asked for during the pause";
+
+    job.stop();
+    EXPECT_TRUE(job.isFinished()) << "nothing was in flight";
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(job.tracks().first().outcome, TrackOutcome::Stopped);
+    EXPECT_EQ(job.counts().synced + job.counts().plain, 3);
+    EXPECT_EQ(fake.site().requests().size(), 4);
 }
 
 TEST_F(LibraryRunTest, AtMostTheJobsAskedForAreInFlight)
