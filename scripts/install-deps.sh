@@ -13,6 +13,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev
     hyperfine curl
     libssl3 ca-certificates openssl
+    libtag1-dev flac vorbis-tools lame
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # Draws Melvane's windows on a private Xvfb server and saves them as PNG files in
 # build/screenshots (or the folder given): splash, search window compact and expanded, the
 # lyrics window after a search against local fake sites, and the lyrics window following a fake
-# MPRIS player on a private session bus.
+# MPRIS player on a private session bus, and the music folder's window mid-run and at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

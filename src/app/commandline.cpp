@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "library/libraryjob.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -12,7 +14,9 @@ const QString kUsage = QStringLiteral("Usage: melvane [--home <dir>]\n"
                                       "<artist> <song>\n"
                                       "       melvane [--home <dir>] --search-playing [--json | "
                                       "--lrc]\n"
-                                      "       melvane --now-playing\n");
+                                      "       melvane --now-playing\n"
+                                      "       melvane [--home <dir>] --library <dir> [--overwrite] "
+                                      "[--jobs <n>] [--json]\n");
 
 // The options QGuiApplication and QApplication take from the command line themselves.
 const char *const kQtValueOptions[] = {
@@ -50,7 +54,26 @@ struct Options {
                        "player plays or pauses.")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("With --search or --search-playing: print the rows "
-                                           "and their lyrics as one JSON document.")};
+                                           "and their lyrics as one JSON document. With "
+                                           "--library: print every file and its outcome as one "
+                                           "JSON document instead of the summary.")};
+    QCommandLineOption library{
+        QStringLiteral("library"),
+        QStringLiteral("Write lyrics beside every music file under <dir> (.mp3 .flac .ogg .opus "
+                       ".m4a .wma .wav .aiff) that has no .lrc or .txt: asks LRCLIB with the "
+                       "file's artist, title, album and length, writes <name>.lrc for synced "
+                       "lyrics, else <name>.txt. Ctrl+C stops after the requests in flight. "
+                       "Exit 0 when the run finished, 2 when <dir> cannot be read, 3 when some "
+                       "requests failed, 130 when stopped."),
+        QStringLiteral("dir")};
+    QCommandLineOption overwrite{
+        QStringLiteral("overwrite"),
+        QStringLiteral("With --library: ask for files that have lyrics beside them too, and "
+                       "replace those lyrics.")};
+    QCommandLineOption jobs{QStringLiteral("jobs"),
+                            QStringLiteral("With --library: at most <n> LRCLIB requests at once, "
+                                           "1 to 8 (default 4)."),
+                            QStringLiteral("n")};
     QCommandLineOption lrc{
         QStringLiteral("lrc"),
         QStringLiteral("With --search or --search-playing: print only the first result with "
@@ -66,7 +89,8 @@ void describe(QCommandLineParser &parser, const Options &options)
     // -platform and its kind are single-dash words, as Qt has always taken them.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({options.help, options.version, options.home, options.search,
-                       options.searchPlaying, options.nowPlaying, options.json, options.lrc});
+                       options.searchPlaying, options.nowPlaying, options.json, options.lrc,
+                       options.library, options.overwrite, options.jobs});
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -88,6 +112,35 @@ CommandLine usageError(const QString &error)
     CommandLine line;
     line.mode = CommandLine::Mode::UsageError;
     line.error = error;
+    return line;
+}
+
+CommandLine parseLibrary(const QCommandLineParser &parser, const Options &options, CommandLine line)
+{
+    const QStringList folders = parser.values(options.library);
+    if (folders.size() > 1)
+        return usageError(QStringLiteral("--library is given more than once"));
+    if (folders.first().isEmpty())
+        return usageError(QStringLiteral("--library needs a folder"));
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("--library takes one folder"));
+    if (line.lrc)
+        return usageError(QStringLiteral("--lrc goes with --search or --search-playing"));
+    const QStringList jobs = parser.values(options.jobs);
+    if (jobs.size() > 1)
+        return usageError(QStringLiteral("--jobs is given more than once"));
+    if (!jobs.isEmpty()) {
+        bool isNumber = false;
+        line.jobs = jobs.first().toInt(&isNumber);
+        if (!isNumber || line.jobs < LibraryOptions::kMinJobs ||
+            line.jobs > LibraryOptions::kMaxJobs)
+            return usageError(QStringLiteral("--jobs takes a number from %1 to %2")
+                                  .arg(LibraryOptions::kMinJobs)
+                                  .arg(LibraryOptions::kMaxJobs));
+    }
+    line.mode = CommandLine::Mode::Library;
+    line.libraryFolder = folders.first();
+    line.overwrite = parser.isSet(options.overwrite);
     return line;
 }
 
@@ -124,9 +177,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     if (line.json && line.lrc)
         return usageError(QStringLiteral("--json and --lrc go apart"));
     const int modes = int(parser.isSet(options.search)) + int(parser.isSet(options.searchPlaying)) +
-                      int(parser.isSet(options.nowPlaying));
+                      int(parser.isSet(options.nowPlaying)) + int(parser.isSet(options.library));
     if (modes > 1)
-        return usageError(QStringLiteral("--search, --search-playing and --now-playing go alone"));
+        return usageError(
+            QStringLiteral("--search, --search-playing, --now-playing and --library go alone"));
+    if (parser.isSet(options.library))
+        return parseLibrary(parser, options, std::move(line));
+    if (parser.isSet(options.overwrite) || parser.isSet(options.jobs))
+        return usageError(QStringLiteral("--overwrite and --jobs go with --library"));
     if (parser.isSet(options.nowPlaying)) {
         if (!names.isEmpty() || line.json || line.lrc)
             return usageError(QStringLiteral("--now-playing takes nothing more"));
@@ -158,7 +216,7 @@ QString CommandLine::helpText()
     QCommandLineParser parser;
     const Options options;
     describe(parser, options);
-    // Qt's own usage line knows one form only; the program has four.
+    // Qt's own usage line knows one form only; the program has several.
     QString text = parser.helpText();
     const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
     text.replace(0, firstLineEnd + 1, kUsage);

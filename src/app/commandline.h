@@ -8,7 +8,16 @@ namespace melvane {
 // What the command line asks for. It is read before any application object exists, so that a
 // usage error is reported the same way with or without a display.
 struct CommandLine {
-    enum class Mode { Windows, Search, SearchPlaying, NowPlaying, Help, Version, UsageError };
+    enum class Mode {
+        Windows,
+        Search,
+        SearchPlaying,
+        NowPlaying,
+        Library,
+        Help,
+        Version,
+        UsageError
+    };
 
     Mode mode = Mode::Windows;
     // --home as given; empty when not given.
@@ -18,6 +27,11 @@ struct CommandLine {
     bool lrc = false;
     QString artist;
     QString song;
+    // --library: the music folder, whether lyrics files already there are replaced, and how
+    // many LRCLIB requests may be in flight.
+    QString libraryFolder;
+    bool overwrite = false;
+    int jobs = 0; // 0: the job's own number
     // For UsageError: what is wrong, without the "melvane: " in front.
     QString error;
 

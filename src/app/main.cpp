@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/consolesearch.h"
+#include "app/libraryrun.h"
 #include "app/programshell.h"
 #include "app/startup.h"
 #include "model/sourcetable.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +42,33 @@ melvane::ProgramFolder programFolder(const QString &home)
         std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
                      qPrintable(QDir::toNativeSeparators(home)));
     return folder;
+}
+
+int runLibrary(const melvane::CommandLine &line)
+{
+    const melvane::ProgramFolder folder = programFolder(line.home);
+    if (folder.path().isEmpty())
+        return 2;
+    QString error;
+    std::optional<melvane::LibraryOptions> options =
+        melvane::libraryOptions(melvane::loadDeploymentConfig(folder), line.libraryFolder, &error);
+    if (!options) {
+        std::fprintf(stderr, "melvane: %s\n", qPrintable(error));
+        return 2;
+    }
+    options->overwrite = line.overwrite;
+    if (line.jobs > 0)
+        options->jobs = line.jobs;
+    melvane::LibraryConsoleRun run(std::move(*options), line.json, ::isatty(STDERR_FILENO) == 1,
+                                   stdout, stderr);
+    melvane::TerminationSignals terminations;
+    QObject::connect(&terminations, &melvane::TerminationSignals::received, &run,
+                     &melvane::LibraryConsoleRun::interrupt);
+    QObject::connect(&run, &melvane::LibraryConsoleRun::finished, &run,
+                     [](int code) { QCoreApplication::exit(code); });
+    if (!run.start())
+        return melvane::LibraryConsoleRun::kExitUnreadableFolder;
+    return QCoreApplication::exec();
 }
 
 int runWindows(const QString &home)
@@ -138,6 +167,12 @@ int main(int argc, char **argv)
         if (line.mode == melvane::CommandLine::Mode::SearchPlaying)
             return melvane::runSearchPlaying(folder, config, output);
         return melvane::runConsoleSearch(folder, config, line.artist, line.song, output);
+    }
+    case melvane::CommandLine::Mode::Library: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+        return runLibrary(line);
     }
     case melvane::CommandLine::Mode::NowPlaying: {
         QCoreApplication app(argc, argv);

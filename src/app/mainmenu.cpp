@@ -25,6 +25,7 @@ MainMenu::MainMenu(QObject *parent)
     topleftmenu->addSeparator();
     settings = topleftmenu->addAction(QStringLiteral("Settings"));
     lyrics = topleftmenu->addAction(QStringLiteral("Lyrics"));
+    musicfolder = topleftmenu->addAction(QStringLiteral("Lyrics for a music folder…"));
     topleftmenu->addSeparator();
     updatep = topleftmenu->addAction(QStringLiteral("Check for updates.."));
 }

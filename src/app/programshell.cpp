@@ -1,5 +1,6 @@
 #include "programshell.h"
 
+#include "app/libraryrun.h"
 #include "app/mainmenu.h"
 #include "app/settings.h"
 #include "app/splashwindow.h"
@@ -9,6 +10,7 @@
 #include "platform/websearch.h"
 #include "ui/aboutwindow.h"
 #include "ui/imagebutton.h"
+#include "ui/librarydialog.h"
 #include "ui/lyricswindow.h"
 #include "ui/ontop.h"
 #include "ui/searchwindow.h"
@@ -72,6 +74,8 @@ MainMenu &ProgramShell::mainMenu()
                 &SearchWindow::toggleSettingsPanel);
         connect(m_menu->lyrics, &QAction::triggered, &m_search, &SearchWindow::toggleLyricsWindow);
         connect(m_menu->updatep, &QAction::triggered, this, &ProgramShell::promptForUpdate);
+        connect(m_menu->musicfolder, &QAction::triggered, this,
+                &ProgramShell::lyricsForMusicFolder);
     }
     return *m_menu;
 }
@@ -118,8 +122,40 @@ void ProgramShell::exitProgram()
     }
     if (m_about)
         m_about->close();
+    if (m_library)
+        m_library->close();
     m_search.hide();
     m_endProcess();
+}
+
+void ProgramShell::lyricsForMusicFolder()
+{
+    if (m_library && m_library->isVisible() && !m_library->job().isFinished()) {
+        m_library->raise();
+        m_library->activateWindow();
+        return;
+    }
+    QString error;
+    std::optional<LibraryOptions> options = libraryOptions(m_config, QString(), &error);
+    if (!options) {
+        m_prompts.message(error + u'.', PromptIcon::Exclamation);
+        return;
+    }
+    const std::optional<QString> folder = m_prompts.chooseFolder(LibraryDialog::kTitle);
+    if (!folder)
+        return;
+    options->folder = *folder;
+    if (m_library)
+        m_library->close();
+    auto *dialog = new LibraryDialog(std::move(*options), &m_search);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->start(&error)) {
+        delete dialog;
+        m_prompts.message(error.left(1).toUpper() + error.mid(1) + u'.', PromptIcon::Exclamation);
+        return;
+    }
+    m_library = dialog;
+    dialog->show();
 }
 
 void ProgramShell::promptForUpdate()

@@ -3,6 +3,7 @@
 #include "platform/deploymentconfig.h"
 #include "platform/programfolder.h"
 #include "ui/aboutwindow.h"
+#include "ui/librarydialog.h"
 #include "ui/versionhistorywindow.h"
 
 #include <QObject>
@@ -51,11 +52,15 @@ public:
     void applySkin();
     void showAbout();
     void showVersionHistory();
+    // Asks for a music folder and finds lyrics for it in a window of its own; a second request
+    // while one runs brings that window to the front.
+    void lyricsForMusicFolder();
 
     MainMenu &mainMenu();
     // The About or version history window while it is open.
     AboutWindow *aboutWindow() const { return m_about; }
     VersionHistoryWindow *versionHistoryWindow() const { return m_history; }
+    LibraryDialog *libraryDialog() const { return m_library; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,6 +76,7 @@ private:
     MainMenu *m_menu = nullptr;
     QPointer<AboutWindow> m_about;
     QPointer<VersionHistoryWindow> m_history;
+    QPointer<LibraryDialog> m_library;
     bool m_exiting = false;
 };
 

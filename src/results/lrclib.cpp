@@ -5,11 +5,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace melvane {
@@ -137,6 +140,24 @@ bool sameSong(const QString &artist, const QString &song, const QString &otherAr
            comparable(artist) == comparable(otherArtist);
 }
 
+qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs, const QDateTime &now)
+{
+    const QByteArray said = retryAfter.trimmed();
+    bool isNumber = false;
+    const qint64 seconds = said.toLongLong(&isNumber);
+    if (isNumber && seconds >= 0)
+        return seconds * 1000;
+    if (!said.isEmpty()) {
+        // An HTTP date is always in GMT, which Qt's RFC 2822 reading does not take.
+        QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(said),
+                                               QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+        at.setTimeSpec(Qt::UTC);
+        if (at.isValid())
+            return std::max<qint64>(0, now.msecsTo(at));
+    }
+    return qint64(baseMs) << std::min(retriesDone, 20);
+}
+
 QString withoutTimestamps(const QString &synced)
 {
     static const QRegularExpression stamps(QStringLiteral("^(\\[\\d+:\\d+(?:[.:]\\d+)*\\]\\s*)+"));
@@ -208,6 +229,7 @@ LrclibQuery::~LrclibQuery()
 
 void LrclibQuery::ask(const QUrl &address)
 {
+    m_address = address;
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->deleteLater();
@@ -252,9 +274,24 @@ void LrclibQuery::onReplyFinished()
                                 : m_reply->errorString();
         return end({End::Failed, {}, why});
     }
+    if ((status == 429 || status >= 500) && m_retriesDone < m_request.retries) {
+        const qint64 wait = std::min<qint64>(
+            lrclib::retryDelayMs(m_reply->rawHeader("Retry-After"), m_retriesDone,
+                                 m_request.backoffBaseMs, QDateTime::currentDateTimeUtc()),
+            m_request.maxWaitMs);
+        ++m_retriesDone;
+        if (!m_retryTimer) {
+            m_retryTimer = new QTimer(this);
+            m_retryTimer->setSingleShot(true);
+            connect(m_retryTimer, &QTimer::timeout, this, &LrclibQuery::askAgain);
+        }
+        m_retryTimer->start(int(wait));
+        Q_EMIT waiting(wait);
+        return;
+    }
     if (status == 404) {
         if (m_searched)
-            return end({End::NotFound, {}, {}});
+            return end({End::NotFound, {}, {}, true});
         m_searched = true;
         ask(lrclib::searchAddress(m_request.base, m_request.artist, m_request.song));
         return;
@@ -270,12 +307,25 @@ void LrclibQuery::onReplyFinished()
         return end({End::Failed, {}, QStringLiteral("unreadable reply")});
     QList<ApiMatch> rows = lrclib::matches(*tracks, m_request.artist, m_request.song);
     const End found = rows.isEmpty() ? End::NotFound : End::Found;
-    end({found, std::move(rows), {}});
+    end({found, std::move(rows), {}, m_searched});
+}
+
+bool LrclibQuery::isWaiting() const
+{
+    return !m_finished && m_retryTimer && m_retryTimer->isActive();
+}
+
+void LrclibQuery::askAgain()
+{
+    if (!m_finished)
+        ask(m_address);
 }
 
 void LrclibQuery::abort()
 {
     end({LrclibResult::End::Failed, {}, QStringLiteral("stopped")});
+    if (m_retryTimer)
+        m_retryTimer->stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

@@ -3,6 +3,7 @@
 #include "model/searchstate.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace melvane {
 
@@ -49,6 +51,11 @@ QString comparable(const QString &name);
 bool sameSong(const QString &artist, const QString &song, const QString &otherArtist,
               const QString &otherSong);
 
+// How long to wait before asking again after a 429 or 5xx: Retry-After when it says (seconds,
+// or an HTTP date, counted from now), else baseMs doubled for each earlier retry.
+qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs,
+                    const QDateTime &now);
+
 // Synced lyrics without their time stamps and tags, as plain lines.
 QString withoutTimestamps(const QString &synced);
 
@@ -63,6 +70,8 @@ struct LrclibResult {
     enum class End { Found, NotFound, Failed } end = End::NotFound;
     QList<ApiMatch> matches;
     QString failure;
+    // True when /api/get had no such track and the matches come from /api/search.
+    bool fromSearch = false;
 };
 
 // Asks LRCLIB for one song: /api/get, then /api/search when get has no such track. It ends
@@ -77,24 +86,37 @@ public:
         TrackHints hints;
         QString userAgent;
         int inactivityMs = 15000;
+        // How often a 429 or 5xx answer is asked again, after a wait (see retryDelayMs); a
+        // wait is never longer than maxWaitMs.
+        int retries = 0;
+        int backoffBaseMs = 1000;
+        int maxWaitMs = 120000;
     };
 
     LrclibQuery(QNetworkAccessManager &network, Request request, QObject *parent = nullptr);
     ~LrclibQuery() override;
 
     void abort();
+    // True while the query waits to ask again after a 429 or 5xx, with nothing in flight.
+    bool isWaiting() const;
 
 Q_SIGNALS:
     void finished(const LrclibResult &result);
+    // The server asked for a pause: the query asks again in ms.
+    void waiting(qint64 ms);
 
 private:
     void ask(const QUrl &address);
+    void askAgain();
     void onReplyFinished();
     void end(LrclibResult result);
 
     QNetworkAccessManager &m_network;
     Request m_request;
     QNetworkReply *m_reply = nullptr;
+    QTimer *m_retryTimer = nullptr;
+    QUrl m_address;
+    int m_retriesDone = 0;
     QByteArray m_body;
     bool m_searched = false;
     bool m_tooLarge = false;

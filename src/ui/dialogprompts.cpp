@@ -58,6 +58,14 @@ std::optional<QString> DialogPrompts::saveFileName(const QString &filter, const 
     return name;
 }
 
+std::optional<QString> DialogPrompts::chooseFolder(const QString &title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 bool DialogPrompts::choosePrinter(QPrinter &printer, bool hasSelection)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());

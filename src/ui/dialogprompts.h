@@ -12,6 +12,7 @@ public:
     bool choosePrinter(QPrinter &printer, bool hasSelection) override;
     bool askYesNo(const QString &text) override;
     std::optional<FontChoice> chooseFont(const FontChoice &preset) override;
+    std::optional<QString> chooseFolder(const QString &title) override;
 
     // "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt writes it: the descriptions joined
     // by ";;".

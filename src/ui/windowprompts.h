@@ -16,6 +16,9 @@ public:
 
     // A font dialog preset with these values; no value when the user cancels.
     virtual std::optional<FontChoice> chooseFont(const FontChoice &preset) = 0;
+
+    // A folder chooser with this title; no value when the user cancels.
+    virtual std::optional<QString> chooseFolder(const QString &title) = 0;
 };
 
 } // namespace melvane

@@ -56,6 +56,18 @@ const BadCommandLine kBadCommandLines[] = {
     {"LrcWithoutSearch", {"--lrc"}},
     {"LrcAndJson", {"--search-playing", "--lrc", "--json"}},
     {"NowPlayingWithLrc", {"--now-playing", "--lrc"}},
+    {"LibraryWithoutFolder", {"--library"}},
+    {"LibraryWithAnEmptyFolder", {"--library", ""}},
+    {"LibraryTwice", {"--library", "/m", "--library", "/n"}},
+    {"LibraryWithTwoFolders", {"--library", "/m", "/n"}},
+    {"LibraryAndSearch", {"--library", "/m", "--search", "A", "B"}},
+    {"NoJobs", {"--library", "/m", "--jobs", "0"}},
+    {"NineJobs", {"--library", "/m", "--jobs", "9"}},
+    {"JobsNotANumber", {"--library", "/m", "--jobs", "four"}},
+    {"JobsTwice", {"--library", "/m", "--jobs", "2", "--jobs", "3"}},
+    {"JobsWithoutLibrary", {"--jobs", "2"}},
+    {"OverwriteWithoutLibrary", {"--overwrite"}},
+    {"LibraryWithLrc", {"--library", "/m", "--lrc"}},
 };
 
 const Environment kEnvironments[] = {
@@ -110,9 +122,36 @@ TEST(CommandLine, TheHelpSaysWhatTheProgramTakes)
                                 "       melvane [--home <dir>] --search [--json | --lrc] <artist> "
                                 "<song>\n"
                                 "       melvane [--home <dir>] --search-playing [--json | --lrc]\n"
-                                "       melvane --now-playing\n"))
+                                "       melvane --now-playing\n"
+                                "       melvane [--home <dir>] --library <dir> [--overwrite] "
+                                "[--jobs <n>] [--json]\n"))
         << help.toStdString();
     EXPECT_FALSE(help.contains("-platform")) << "Qt's own options are taken, not shown";
+}
+
+TEST(CommandLine, TheLibraryTakesItsFolderTheOverwriteAndTheJobs)
+{
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        bool overwrite;
+        int jobs;
+    };
+    const Case cases[] = {
+        {"as it comes", {"--library", "/srv/music"}, false, 0},
+        {"overwrite", {"--library", "/srv/music", "--overwrite"}, true, 0},
+        {"one job", {"--jobs", "1", "--library", "/srv/music"}, false, 1},
+        {"eight jobs", {"--library=/srv/music", "--jobs=8", "--overwrite"}, true, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line =
+            CommandLine::parse(QStringList{QStringLiteral("melvane")} + c.arguments);
+        EXPECT_EQ(int(line.mode), int(CommandLine::Mode::Library)) << line.error.toStdString();
+        EXPECT_EQ(line.libraryFolder, QStringLiteral("/srv/music"));
+        EXPECT_EQ(line.overwrite, c.overwrite);
+        EXPECT_EQ(line.jobs, c.jobs);
+    }
 }
 
 TEST(CommandLine, GoodCommandLinesAreReadAsMeant)
@@ -172,6 +211,8 @@ TEST(CommandLine, GoodCommandLinesAreReadAsMeant)
          true},
         {"help", {"-h"}, Mode::Help, "", "", "", false},
         {"version", {"--version"}, Mode::Version, "", "", "", false},
+        {"a library", {"--library", "/m"}, Mode::Library, "", "", "", false},
+        {"a library as json", {"--json", "--library", "/m"}, Mode::Library, "", "", "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

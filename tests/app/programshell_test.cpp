@@ -2,7 +2,9 @@
 
 #include "app/mainmenu.h"
 #include "app/settings.h"
+#include "library/musicfiles.h"
 #include "search/searchengine.h"
+#include "support/fakelrclib.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
 #include "support/modalanswer.h"
@@ -13,6 +15,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/desktopshell.h"
 #include "ui/imagebutton.h"
+#include "ui/librarydialog.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/smallwindow.h"
@@ -29,6 +32,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -221,7 +225,7 @@ TEST_F(ProgramShellTest, TheMenusCarryTheirEntries)
     for (QAction *action : menu.topleftmenu->actions())
         top << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(top, (QStringList{"Help", "About..", "Version history..", "-", "Settings", "Lyrics",
-                                "-", "Check for updates.."}));
+                                "Lyrics for a music folder…", "-", "Check for updates.."}));
     QStringList popper;
     for (QAction *action : menu.popper->actions())
         popper << action->text();
@@ -235,6 +239,91 @@ TEST_F(ProgramShellTest, TheMenusCarryTheirEntries)
 
     program->search.controls().Command4->click();
     EXPECT_EQ(shell.files, QStringList{home.filePath(QStringLiteral("KvClassic.wmz"))});
+}
+
+// The music folder's window leaves the search window usable, shows its counts while the
+// requests wait, and Cancel lets the four in flight end before the summary.
+TEST_F(ProgramShellTest, LyricsForAMusicFolderRunBesideTheSearchWindow)
+{
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(
+        FakeLrclib::reply(200, R"({"trackName":"Any","artistName":"Some Band","duration":1,)"
+                               R"("syncedLyrics":"[00:00.25] La la"})")
+            .heldBack());
+    config.lrclibBase = fake.base();
+    config.lrclibEnabled = true;
+    program = std::make_unique<Program>(home.path(), config, shell);
+    const QString music = home.filePath(QStringLiteral("Music"));
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"),
+                               music + QStringLiteral("/song%1.ogg").arg(i),
+                               QStringLiteral("Some Band"), QStringLiteral("Song %1").arg(i)));
+    }
+
+    program->prompts.folderAnswer = std::nullopt;
+    program->programShell.mainMenu().musicfolder->trigger();
+    EXPECT_EQ(program->prompts.folderTitles, QStringList{"Lyrics for a music folder"});
+    EXPECT_FALSE(program->programShell.libraryDialog()) << "the chooser was cancelled";
+
+    program->prompts.folderAnswer = music;
+    program->programShell.mainMenu().musicfolder->trigger();
+    const QPointer<LibraryDialog> dialog = program->programShell.libraryDialog();
+    ASSERT_TRUE(dialog);
+    const auto closeAtEnd = qScopeGuard([&] {
+        fake.site().releaseHeld();
+        if (dialog)
+            dialog->close();
+    });
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 4; }, 10000));
+    EXPECT_EQ(dialog->countsLabel->text(), QStringLiteral("0 of 6 files\n"
+                                                          "Synced 0    Plain 0    Instrumental 0\n"
+                                                          "Not found 0    Failed 0    Skipped 0"));
+    EXPECT_EQ(dialog->currentLabel->text(), QStringLiteral("song4.ogg"));
+
+    SearchWindow &search = program->search;
+    search.controls().Text1->clear();
+    QTest::keyClicks(search.controls().Text1, QStringLiteral("typed meanwhile"));
+    EXPECT_EQ(search.controls().Text1->text(), QStringLiteral("typed meanwhile"));
+
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog->cancelButton->isEnabled());
+    EXPECT_EQ(dialog->currentLabel->text(),
+              QStringLiteral("Stopping after the requests in flight…"));
+    QSignalSpy finished(dialog.data(), &LibraryDialog::jobFinished);
+    fake.site().releaseHeld();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(dialog->currentLabel->text(),
+              QStringLiteral("Stopped after 4 of 6 files: 4 synced, 0 plain, 0 instrumental, "
+                             "0 not found, 0 failed, 0 already had lyrics, 0 without artist or "
+                             "title, 0 unreadable, 0 not written."));
+    EXPECT_EQ(dialog->progress->value(), 4);
+    EXPECT_EQ(dialog->progress->maximum(), 6);
+    EXPECT_TRUE(dialog->countsLabel->text().startsWith(QStringLiteral("4 of 6 files\n")));
+    EXPECT_EQ(fake.site().requests().size(), 4);
+    EXPECT_EQ(dialog->cancelButton->text(), QStringLiteral("Close"));
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull()) << "closed and deleted";
+    EXPECT_EQ(fileBytes(music + QStringLiteral("/song1.lrc")),
+              "[ar:Some Band]\n[ti:Song 1]\n[al:First Album]\n[length:00:01]\n[00:00.25]La la\n");
+}
+
+TEST_F(ProgramShellTest, AMusicFolderIsNotAskedForWithLrclibTurnedOff)
+{
+    config.lrclibEnabled = false;
+    program = std::make_unique<Program>(home.path(), config, shell);
+    program->prompts.folderAnswer = home.path();
+    program->programShell.mainMenu().musicfolder->trigger();
+    EXPECT_TRUE(program->prompts.folderTitles.isEmpty());
+    EXPECT_FALSE(program->programShell.libraryDialog());
+    ASSERT_EQ(program->prompts.shown.size(), 1);
+    EXPECT_EQ(program->prompts.shown[0].text,
+              QStringLiteral("LRCLIB is turned off in melvane.conf."));
 }
 
 TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)

@@ -29,12 +29,13 @@ public:
     }
 
     // An answer with a status and a JSON body, as LRCLIB sends it.
-    static SiteScript reply(int status, const QByteArray &json)
+    // headers: more header lines, each ended by CR LF ("Retry-After: 0\r\n").
+    static SiteScript reply(int status, const QByteArray &json, const QByteArray &headers = {})
     {
         return SiteScript::whole("HTTP/1.1 " + QByteArray::number(status) +
                                  " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" +
-                                 json);
+                                 QByteArray::number(json.size()) + "\r\n" + headers +
+                                 "Connection: close\r\n\r\n" + json);
     }
 
     // What /api/get and /api/search answer; the names are those of the song searched, written
@@ -46,6 +47,11 @@ public:
     void onSearch(const QByteArray &query, SiteScript script)
     {
         m_site.setRoute("/api/search?" + query, std::move(script));
+    }
+    // Each request for the song gets the next answer; the last answers the rest.
+    void onGet(const QByteArray &query, QList<SiteScript> scripts)
+    {
+        m_site.setRouteSequence("/api/get?" + query, std::move(scripts));
     }
     void answerEverything(SiteScript script) { m_site.setScript(std::move(script)); }
 

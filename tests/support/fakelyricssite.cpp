@@ -65,6 +65,13 @@ SiteScript SiteScript::httpOk(QByteArray body)
     return whole(std::move(reply));
 }
 
+SiteScript SiteScript::heldBack() const
+{
+    SiteScript script = *this;
+    script.held = true;
+    return script;
+}
+
 // One accepted socket and the script playing on it. The socket and the timer are children, so
 // deleting the connection cancels every pending step with it.
 class FakeLyricsSite::Connection final : public QObject {
@@ -78,6 +85,16 @@ public:
         connect(m_socket, &QTcpSocket::readyRead, this, &Connection::readSome);
         connect(m_socket, &QTcpSocket::disconnected, this, &Connection::finish);
         connect(m_timer, &QTimer::timeout, this, &Connection::timerFired);
+    }
+
+    bool isHeld() const { return m_haveRequest && !m_finished && m_script.held; }
+
+    void release()
+    {
+        if (!isHeld())
+            return;
+        m_script.held = false;
+        sendNext();
     }
 
     bool isOpen() const
@@ -142,6 +159,8 @@ private:
 
     void sendNext()
     {
+        if (m_script.held)
+            return;
         while (m_next < m_script.pieces.size()) {
             const SiteScript::Piece &piece = m_script.pieces.at(m_next);
             if (piece.pauseMsBefore > 0 && !m_pauseDone) {
@@ -292,6 +311,25 @@ QList<QByteArray> FakeLyricsSite::requestPaths() const
     return m_paths;
 }
 
+void FakeLyricsSite::setRouteSequence(const QByteArray &path, QList<SiteScript> scripts)
+{
+    m_sequences.insert(path, std::move(scripts));
+}
+
+int FakeLyricsSite::heldCount() const
+{
+    return static_cast<int>(std::count_if(m_connections.cbegin(), m_connections.cend(),
+                                          [](const Connection *c) { return c->isHeld(); }));
+}
+
+void FakeLyricsSite::releaseHeld()
+{
+    // A released connection may close and leave m_connections at once.
+    const QList<Connection *> connections = m_connections;
+    for (Connection *connection : connections)
+        connection->release();
+}
+
 int FakeLyricsSite::connectionCount() const
 {
     return m_connectionCount;
@@ -335,8 +373,13 @@ void FakeLyricsSite::acceptPending()
     }
 }
 
-SiteScript FakeLyricsSite::scriptFor(const QByteArray &path) const
+SiteScript FakeLyricsSite::scriptFor(const QByteArray &path)
 {
+    if (auto sequence = m_sequences.find(path); sequence != m_sequences.end()) {
+        if (sequence->size() > 1)
+            return sequence->takeFirst();
+        return sequence->constFirst();
+    }
     return m_routes.value(path, m_script);
 }
 

@@ -21,6 +21,8 @@ struct SiteScript {
     Ending ending = Ending::Close;
     // When > 0 the last piece is sent again every this many ms and the connection never closes.
     int repeatEveryMs = 0;
+    // Nothing is sent until the site's releaseHeld().
+    bool held = false;
 
     static SiteScript whole(QByteArray reply);
     // Every piece, the first included, waits pauseMs before it goes out.
@@ -32,6 +34,8 @@ struct SiteScript {
     // The first copy goes out at once, then one every everyMs.
     static SiteScript dripFeed(QByteArray piece, int everyMs);
     static SiteScript httpOk(QByteArray body);
+    // This script, sent only once the test releases it.
+    SiteScript heldBack() const;
 };
 
 // A lyrics site on 127.0.0.1 that records each request and answers it from a script.
@@ -53,6 +57,8 @@ public:
 
     void setScript(SiteScript script);
     void setRoute(const QByteArray &path, SiteScript script);
+    // The path's requests get these scripts in turn; the last one answers the rest.
+    void setRouteSequence(const QByteArray &path, QList<SiteScript> scripts);
     void acceptNothing();
 
     QList<QByteArray> requests() const;
@@ -60,6 +66,10 @@ public:
     int connectionCount() const;
     int openConnectionCount() const;
     bool waitForRequests(int count, int timeoutMs = 5000);
+    // Connections whose held script waits for releaseHeld().
+    int heldCount() const;
+    // Sends every held script now.
+    void releaseHeld();
 
     void closeAll();
 
@@ -73,13 +83,14 @@ private:
     class Connection;
 
     void acceptPending();
-    SiteScript scriptFor(const QByteArray &path) const;
+    SiteScript scriptFor(const QByteArray &path);
     void forget(Connection *connection);
 
     QTcpServer *m_server = new QTcpServer(this);
     quint16 m_port = 0;
     SiteScript m_script = SiteScript::closeWithoutData();
     QHash<QByteArray, SiteScript> m_routes;
+    QHash<QByteArray, QList<SiteScript>> m_sequences;
     QList<QByteArray> m_requests;
     QList<QByteArray> m_paths;
     QList<Connection *> m_connections;

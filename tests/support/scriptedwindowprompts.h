@@ -36,6 +36,14 @@ public:
         return fontAnswer;
     }
 
+    std::optional<QString> chooseFolder(const QString &title) override
+    {
+        folderTitles.append(title);
+        return folderAnswer;
+    }
+
+    std::optional<QString> folderAnswer; // unset: the chooser is cancelled
+    QStringList folderTitles;
     std::function<bool(QPrinter &)> printerAnswer; // unset: the dialog is cancelled
     std::optional<FontChoice> fontAnswer;          // unset: the dialog is cancelled
     std::function<void()> onFontDialog;            // runs while the dialog is "open"

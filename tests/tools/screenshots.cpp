@@ -1,9 +1,12 @@
 // Draws Melvane's windows as a user sees them and saves each as a PNG: the splash, the search
 // window compact and expanded, the lyrics window after a search against local fake sites, and,
-// on a session bus, the lyrics window following a fake MPRIS player.
+// on a session bus, the lyrics window following a fake MPRIS player; and the music folder's
+// window half-way through a run against a fake LRCLIB, then with its summary.
 #include "app/splashwindow.h"
+#include "library/musicfiles.h"
 #include "player/mprisfollower.h"
 #include "search/searchengine.h"
+#include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
 #include "support/fixtures.h"
 #include "support/fixturesites.h"
@@ -12,6 +15,7 @@
 #include "support/testenv.h"
 #include "ui/aboutwindow.h"
 #include "ui/imagebutton.h"
+#include "ui/librarydialog.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/versionhistorywindow.h"
@@ -21,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +44,56 @@ bool save(QWidget *window, const QString &folder, const char *name)
     const bool saved = window->grab().save(path);
     std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
     return saved;
+}
+
+// Twelve songs, the first five answered at once, the next four held while the picture is taken.
+bool saveMusicFolder(QWidget *parent, const QString &folder)
+{
+    QTemporaryDir root;
+    const QString music = root.filePath(QStringLiteral("Music/Some Band"));
+    const char *fixtures[] = {"silence.flac", "silence.mp3", "silence.ogg"};
+    for (int i = 1; i <= 12; ++i) {
+        const QString fixture = QString::fromLatin1(fixtures[i % 3]);
+        if (!copyTagged(fixture,
+                        music +
+                            QStringLiteral("/%1 Song number %1.").arg(i, 2, 10, QLatin1Char('0')) +
+                            fixture.section(u'.', 1),
+                        QStringLiteral("Some Band"), QStringLiteral("Song number %1").arg(i)))
+            return false;
+    }
+    FakeLrclib fake;
+    if (!fake.listen())
+        return false;
+    const SiteScript synced =
+        FakeLrclib::reply(200, R"({"trackName":"Song","artistName":"Some Band","duration":1,)"
+                               R"("syncedLyrics":"[00:00.25] La la"})");
+    fake.answerEverything(synced.heldBack());
+    for (int i = 1; i <= 5; ++i)
+        fake.onGet("artist_name=Some%20Band&track_name=Song%20number%20" + QByteArray::number(i) +
+                       "&album_name=First%20Album&duration=1",
+                   synced);
+    fake.onGet("artist_name=Some%20Band&track_name=Song%20number%203&album_name=First%20Album&"
+               "duration=1",
+               FakeLrclib::reply(404, "{}"));
+    LibraryOptions options;
+    options.folder = root.filePath(QStringLiteral("Music"));
+    options.base = fake.base();
+    options.userAgent = QStringLiteral("Melvane/screenshots");
+    LibraryDialog dialog(options, parent);
+    dialog.move(120, 120);
+    if (!dialog.start(nullptr))
+        return false;
+    dialog.show();
+    if (!QTest::qWaitFor([&] { return fake.site().heldCount() == 4; }, 10000))
+        return false;
+    bool ok = save(&dialog, folder, "library-progress");
+    QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    fake.site().releaseHeld();
+    if (!QTest::qWaitFor([&] { return dialog.job().isFinished(); }, 10000))
+        return false;
+    ok = save(&dialog, folder, "library-summary") && ok;
+    dialog.close();
+    return ok;
 }
 
 } // namespace
@@ -115,5 +170,6 @@ int main(int argc, char **argv)
         ok = save(search.lyricsWindow(), folder, "lyrics-player") && ok;
         search.setMprisFollower(nullptr);
     }
+    ok = saveMusicFolder(&search, folder) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,140 @@
+#include "libraryrun.h"
+
+#include "library/libraryreport.h"
+#include "model/sourcekinds.h"
+#include "model/sourcetable.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+namespace melvane {
+
+namespace {
+
+// Often enough to look alive, seldom enough to cost nothing.
+constexpr int kRedrawMs = 250;
+
+} // namespace
+
+std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, const QString &folder,
+                                             QString *error)
+{
+    if (!config.lrclibEnabled) {
+        if (error)
+            *error = QStringLiteral("LRCLIB is turned off in melvane.conf");
+        return std::nullopt;
+    }
+    const SourceTable table(config);
+    const SourceRow &row = table.row(kLrclibSource);
+    LibraryOptions options;
+    options.folder = folder;
+    options.base = row.apiBase;
+    options.userAgent = row.apiUserAgent;
+    return options;
+}
+
+LibraryConsoleRun::LibraryConsoleRun(LibraryOptions options, bool json, bool terminal,
+                                     std::FILE *out, std::FILE *err, QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_job(new LibraryJob(*m_network, std::move(options), this))
+    , m_redraw(new QTimer(this))
+    , m_json(json)
+    , m_terminal(terminal)
+    , m_out(out)
+    , m_err(err)
+{
+    m_redraw->setInterval(kRedrawMs);
+    connect(m_redraw, &QTimer::timeout, this, &LibraryConsoleRun::drawProgress);
+    connect(m_job, &LibraryJob::trackDone, this, &LibraryConsoleRun::onTrackDone);
+    connect(m_job, &LibraryJob::finished, this, &LibraryConsoleRun::onFinished);
+}
+
+LibraryConsoleRun::~LibraryConsoleRun() = default;
+
+bool LibraryConsoleRun::start()
+{
+    QString error;
+    if (!m_job->start(&error)) {
+        std::fprintf(m_err, "melvane: %s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    if (m_terminal)
+        m_redraw->start();
+    return true;
+}
+
+void LibraryConsoleRun::interrupt()
+{
+    if (m_job->isFinished())
+        return;
+    clearProgress();
+    if (!m_job->isStopping()) {
+        std::fprintf(m_err,
+                     "melvane: stopping after the requests in flight (%d); interrupt again "
+                     "to end them now\n",
+                     m_job->queriesRunning());
+        std::fflush(m_err);
+        m_job->stop();
+    } else {
+        m_job->abort();
+    }
+}
+
+void LibraryConsoleRun::drawProgress()
+{
+    const LibraryCounts &counts = m_job->counts();
+    QString line;
+    if (m_job->isScanning()) {
+        line = QStringLiteral("reading the folder...");
+    } else {
+        const double seconds = m_job->secondsRunning();
+        line = libraryreport::progressLine(counts, seconds > 0 ? counts.done / seconds : 0.0);
+    }
+    // Carriage return, the line, then clear what a longer line left.
+    std::fprintf(m_err, "\r%s\x1b[K", line.toLocal8Bit().constData());
+    std::fflush(m_err);
+    m_lineShown = true;
+}
+
+void LibraryConsoleRun::clearProgress()
+{
+    if (!m_lineShown)
+        return;
+    std::fputs("\r\x1b[K", m_err);
+    m_lineShown = false;
+}
+
+void LibraryConsoleRun::onTrackDone(int index)
+{
+    const LibraryTrack &track = m_job->tracks().at(index);
+    if (track.outcome != TrackOutcome::Failed && track.outcome != TrackOutcome::NotWritten &&
+        track.outcome != TrackOutcome::Unreadable)
+        return;
+    clearProgress();
+    std::fprintf(m_err, "melvane: %s: %s\n",
+                 QDir::toNativeSeparators(track.path).toLocal8Bit().constData(),
+                 track.reason.toLocal8Bit().constData());
+}
+
+void LibraryConsoleRun::onFinished()
+{
+    m_redraw->stop();
+    clearProgress();
+    std::fflush(m_err);
+    if (m_json)
+        std::fputs(libraryreport::json(*m_job).constData(), m_out);
+    else
+        std::fprintf(m_out, "%s\n",
+                     libraryreport::summaryLine(m_job->counts(), m_job->isStopping())
+                         .toLocal8Bit()
+                         .constData());
+    std::fflush(m_out);
+    const int code = m_job->isStopping()      ? kExitStopped
+                     : m_job->counts().failed ? kExitRequestsFailed
+                                              : 0;
+    Q_EMIT finished(code);
+}
+
+} // namespace melvane

@@ -1,0 +1,343 @@
+#include "libraryjob.h"
+
+#include "library/sidecar.h"
+#include "platform/atomicwrite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace melvane {
+
+namespace {
+
+// How long one turn of the walk or of the tag reading may hold the event loop.
+constexpr qint64 kSliceMs = 8;
+// Files settled without the network in one turn of the pump.
+constexpr int kFilesPerTurn = 64;
+
+QString keyOf(const AudioTags &tags)
+{
+    return tags.artist.toLower().simplified() + QChar(0x1f) + tags.title.toLower().simplified();
+}
+
+} // namespace
+
+void LibraryCounts::count(TrackOutcome outcome)
+{
+    int *counters[] = {nullptr,    &synced, &plain,      &instrumental, &notFound, &failed,
+                       &hadLyrics, &noTags, &unreadable, &notWritten,   &stopped};
+    if (int *counter = counters[int(outcome)]) {
+        ++*counter;
+        ++done;
+    }
+}
+
+struct LibraryJob::Lookup {
+    LrclibQuery *query = nullptr;
+    QList<int> tracks;
+    bool aborted = false;
+};
+
+LibraryJob::LibraryJob(QNetworkAccessManager &network, LibraryOptions options, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_options(std::move(options))
+    , m_pumpTimer(new QTimer(this))
+    , m_pauseTimer(new QTimer(this))
+{
+    m_options.jobs = std::clamp(m_options.jobs, LibraryOptions::kMinJobs, LibraryOptions::kMaxJobs);
+    m_pumpTimer->setSingleShot(true);
+    m_pumpTimer->setInterval(0);
+    m_pauseTimer->setSingleShot(true);
+    connect(m_pauseTimer, &QTimer::timeout, this, &LibraryJob::schedulePump);
+}
+
+LibraryJob::~LibraryJob()
+{
+    for (Lookup *lookup : std::as_const(m_lookups)) {
+        lookup->query->disconnect(this);
+        delete lookup->query;
+        delete lookup;
+    }
+}
+
+bool LibraryJob::start(QString *error)
+{
+    const QFileInfo root(m_options.folder);
+    if (!root.isDir() || !QDir(m_options.folder).isReadable()) {
+        if (error) {
+            const QString what = root.exists() ? QStringLiteral("cannot read the folder %1")
+                                               : QStringLiteral("there is no folder %1");
+            *error = what.arg(QDir::toNativeSeparators(m_options.folder));
+        }
+        return false;
+    }
+    m_walk = std::make_unique<MusicFolderWalk>(m_options.folder);
+    m_scanning = true;
+    connect(m_pumpTimer, &QTimer::timeout, this, &LibraryJob::walkSome);
+    m_pumpTimer->start();
+    return true;
+}
+
+void LibraryJob::walkSome()
+{
+    if (m_stopping) {
+        m_scanning = false;
+        return finishIfDone();
+    }
+    QElapsedTimer slice;
+    slice.start();
+    while (m_walk->step() && slice.elapsed() < kSliceMs) {
+    }
+    if (!m_walk->atEnd())
+        return m_pumpTimer->start();
+    m_unreadableFolders = m_walk->unreadableFolders();
+    m_counts.unreadableFolders = int(m_unreadableFolders.size());
+    m_tracks.reserve(m_walk->files().size());
+    for (const MusicFile &file : m_walk->files())
+        m_tracks.append({file.path, {}, TrackOutcome::Waiting, {}, {}, file.hasSidecar});
+    m_walk.reset();
+    m_counts.total = int(m_tracks.size());
+    m_keys.resize(m_tracks.size());
+    m_pumpTimer->disconnect(this);
+    connect(m_pumpTimer, &QTimer::timeout, this, &LibraryJob::readSomeTags);
+    readSomeTags();
+}
+
+void LibraryJob::readSomeTags()
+{
+    if (m_stopping) {
+        m_scanning = false;
+        return finishIfDone();
+    }
+    QElapsedTimer slice;
+    slice.start();
+    while (m_tagsRead < m_tracks.size() && slice.elapsed() < kSliceMs) {
+        const int index = m_tagsRead++;
+        LibraryTrack &track = m_tracks[index];
+        if (track.hasSidecar && !m_options.overwrite) {
+            settle(index, TrackOutcome::HadLyrics);
+            continue;
+        }
+        const std::optional<AudioTags> tags = readAudioTags(track.path);
+        if (!tags) {
+            settle(index, TrackOutcome::Unreadable, QStringLiteral("its tags cannot be read"));
+            continue;
+        }
+        track.tags = *tags;
+        if (tags->artist.isEmpty() || tags->title.isEmpty()) {
+            settle(index, TrackOutcome::NoTags);
+            continue;
+        }
+        m_keys[index] = keyOf(*tags);
+        ++m_keyUses[m_keys[index]];
+    }
+    if (m_tagsRead < m_tracks.size())
+        return m_pumpTimer->start();
+    m_scanning = false;
+    m_pumpTimer->disconnect(this);
+    connect(m_pumpTimer, &QTimer::timeout, this, &LibraryJob::pump);
+    m_clock.start();
+    Q_EMIT scanned();
+    pump();
+}
+
+void LibraryJob::schedulePump()
+{
+    if (!m_scanning && !m_finished)
+        m_pumpTimer->start();
+}
+
+void LibraryJob::pump()
+{
+    if (m_finished || m_scanning)
+        return;
+    int budget = kFilesPerTurn;
+    while (!m_stopping && !m_pauseTimer->isActive() && m_next < m_tracks.size() &&
+           m_lookups.size() < m_options.jobs) {
+        if (budget-- == 0)
+            return schedulePump();
+        const int index = m_next++;
+        if (m_tracks[index].outcome == TrackOutcome::Waiting)
+            begin(index);
+    }
+    finishIfDone();
+}
+
+void LibraryJob::begin(int index)
+{
+    const LibraryTrack &track = m_tracks[index];
+    m_current = track.path;
+    Q_EMIT trackBegun(index);
+    // Song.mp3 and Song.flac share one lyrics file: the first one found writes it.
+    if (m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("lrc"))) ||
+        m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("txt")))) {
+        settle(index, TrackOutcome::HadLyrics);
+        return;
+    }
+    const QString &key = m_keys[index];
+    if (const auto answer = m_answers.constFind(key); answer != m_answers.constEnd()) {
+        // A copy: the last file to need the answer drops it.
+        const LrclibResult known = *answer;
+        apply(index, known);
+        return;
+    }
+    if (Lookup *lookup = m_lookups.value(key)) {
+        lookup->tracks.append(index);
+        return;
+    }
+    auto *lookup = new Lookup;
+    lookup->tracks.append(index);
+    LrclibQuery::Request request{m_options.base,      track.tags.artist,
+                                 track.tags.title,    {track.tags.album, track.tags.seconds},
+                                 m_options.userAgent, m_options.inactivityMs,
+                                 m_options.retries,   m_options.backoffBaseMs,
+                                 m_options.maxWaitMs};
+    lookup->query = new LrclibQuery(m_network, std::move(request), this);
+    m_lookups.insert(key, lookup);
+    connect(lookup->query, &LrclibQuery::finished, this,
+            [this, key](const LrclibResult &result) { onLookupFinished(key, result); });
+    connect(lookup->query, &LrclibQuery::waiting, this, &LibraryJob::onWaiting);
+}
+
+void LibraryJob::onLookupFinished(const QString &key, const LrclibResult &result)
+{
+    Lookup *lookup = m_lookups.take(key);
+    if (!lookup)
+        return;
+    lookup->query->disconnect(this);
+    lookup->query->deleteLater();
+    if (lookup->aborted) {
+        for (int index : std::as_const(lookup->tracks))
+            settle(index, TrackOutcome::Stopped);
+    } else {
+        m_answers.insert(key, result);
+        for (int index : std::as_const(lookup->tracks))
+            apply(index, result);
+    }
+    delete lookup;
+    schedulePump();
+}
+
+void LibraryJob::apply(int index, const LrclibResult &result)
+{
+    LibraryTrack &track = m_tracks[index];
+    if (result.end == LrclibResult::End::Failed)
+        return settle(index, TrackOutcome::Failed, result.failure);
+    const std::optional<ApiMatch> match = sidecar::choose(result, track.tags);
+    if (!match)
+        return settle(index, TrackOutcome::NotFound);
+    const Sidecar made = sidecar::make(*match, track.tags);
+    if (made.kind == Sidecar::Kind::Instrumental)
+        return settle(index, TrackOutcome::Instrumental);
+    const bool synced = made.kind == Sidecar::Kind::Synced;
+    const QString path =
+        sidecar::pathBeside(track.path, synced ? QStringLiteral("lrc") : QStringLiteral("txt"));
+    if (m_writtenPaths.contains(path))
+        return settle(index, TrackOutcome::HadLyrics);
+    const WriteOutcome written = writeFileAtomically(path, made.bytes);
+    if (!written.written)
+        return settle(index, TrackOutcome::NotWritten, written.error);
+    m_writtenPaths.insert(path);
+    track.written = path;
+    settle(index, synced ? TrackOutcome::Synced : TrackOutcome::Plain);
+}
+
+void LibraryJob::settle(int index, TrackOutcome outcome, const QString &reason)
+{
+    LibraryTrack &track = m_tracks[index];
+    track.outcome = outcome;
+    track.reason = reason;
+    m_counts.count(outcome);
+    if (index < m_keys.size() && !m_keys[index].isEmpty()) {
+        const QString key = std::exchange(m_keys[index], QString());
+        if (--m_keyUses[key] <= 0) {
+            m_keyUses.remove(key);
+            m_answers.remove(key);
+        }
+    }
+    Q_EMIT trackDone(index);
+}
+
+void LibraryJob::onWaiting(qint64 ms)
+{
+    if (m_stopping) {
+        // Nothing is in flight for a query that waits: it ends now.
+        for (Lookup *lookup : std::as_const(m_lookups)) {
+            if (lookup->query == sender()) {
+                lookup->aborted = true;
+                QTimer::singleShot(0, lookup->query, &LrclibQuery::abort);
+            }
+        }
+        return;
+    }
+    // The server is busy for everyone: no new track is asked for until the wait is over.
+    if (m_pauseTimer->remainingTime() < ms)
+        m_pauseTimer->start(int(ms));
+}
+
+void LibraryJob::stop()
+{
+    if (m_stopping || m_finished)
+        return;
+    m_stopping = true;
+    m_pauseTimer->stop();
+    const QList<Lookup *> lookups = m_lookups.values();
+    for (Lookup *lookup : lookups) {
+        if (lookup->query->isWaiting()) {
+            lookup->aborted = true;
+            lookup->query->abort();
+        }
+    }
+    if (m_scanning)
+        return; // the walk or the tag reading ends at its next turn
+    finishIfDone();
+}
+
+void LibraryJob::abort()
+{
+    if (m_finished)
+        return;
+    m_stopping = true;
+    m_pauseTimer->stop();
+    const QList<Lookup *> lookups = m_lookups.values();
+    for (Lookup *lookup : lookups) {
+        lookup->aborted = true;
+        lookup->query->abort();
+    }
+    if (!m_scanning)
+        finishIfDone();
+}
+
+void LibraryJob::finishIfDone()
+{
+    if (m_finished || m_scanning || !m_lookups.isEmpty())
+        return;
+    if (!m_stopping && m_next < m_tracks.size())
+        return;
+    for (int index = 0; index < m_tracks.size(); ++index) {
+        if (m_tracks[index].outcome == TrackOutcome::Waiting)
+            settle(index, TrackOutcome::Stopped);
+    }
+    m_finished = true;
+    m_pumpTimer->stop();
+    m_pauseTimer->stop();
+    m_current.clear();
+    Q_EMIT finished();
+}
+
+int LibraryJob::pauseRemainingMs() const
+{
+    return m_pauseTimer->isActive() ? std::max(0, m_pauseTimer->remainingTime()) : 0;
+}
+
+double LibraryJob::secondsRunning() const
+{
+    return m_clock.isValid() ? double(m_clock.elapsed()) / 1000.0 : 0.0;
+}
+
+} // namespace melvane

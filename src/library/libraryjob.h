@@ -1,0 +1,159 @@
+#pragma once
+
+#include "library/audiotags.h"
+#include "library/musicfolder.h"
+#include "results/lrclib.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QTimer;
+
+namespace melvane {
+
+// What became of one music file.
+enum class TrackOutcome {
+    Waiting,      // not reached yet
+    Synced,       // .lrc written
+    Plain,        // .txt written
+    Instrumental, // LRCLIB says so; nothing written
+    NotFound,
+    Failed,     // LRCLIB could not be asked, after the retries
+    HadLyrics,  // a .lrc or .txt was there already
+    NoTags,     // no artist or no title to ask with
+    Unreadable, // TagLib could not read the file
+    NotWritten, // found, but the lyrics file could not be written
+    Stopped,    // the run was stopped before this file was done
+};
+
+struct LibraryTrack {
+    QString path;
+    AudioTags tags;
+    TrackOutcome outcome = TrackOutcome::Waiting;
+    QString written; // the lyrics file's path
+    QString reason;  // why it failed or was not written
+    bool hasSidecar = false;
+};
+
+struct LibraryCounts {
+    int total = 0;
+    int done = 0;
+    int synced = 0;
+    int plain = 0;
+    int instrumental = 0;
+    int notFound = 0;
+    int failed = 0;
+    int hadLyrics = 0;
+    int noTags = 0;
+    int unreadable = 0;
+    int notWritten = 0;
+    int stopped = 0;
+    int unreadableFolders = 0;
+
+    void count(TrackOutcome outcome);
+};
+
+struct LibraryOptions {
+    QString folder;
+    QUrl base;
+    QString userAgent;
+    bool overwrite = false;
+    int jobs = 4; // LRCLIB queries at once
+    int inactivityMs = 15000;
+    int retries = 3;
+    int backoffBaseMs = 1000;
+    int maxWaitMs = 120000;
+
+    static constexpr int kMinJobs = 1;
+    static constexpr int kMaxJobs = 8;
+};
+
+// Lyrics for every music file under a folder: walks it, reads each file's tags, asks LRCLIB for
+// the files without lyrics beside them, at most options.jobs at once, each artist and title
+// once, and writes .lrc or .txt beside the file. Ends exactly once with finished.
+class LibraryJob final : public QObject {
+    Q_OBJECT
+public:
+    LibraryJob(QNetworkAccessManager &network, LibraryOptions options, QObject *parent = nullptr);
+    ~LibraryJob() override;
+
+    // False, with why, when the folder cannot be read; nothing starts then.
+    bool start(QString *error);
+    // No new file is begun; the requests in flight end and write their files, then finished.
+    void stop();
+    // Ends every request now; what they would have written is not.
+    void abort();
+
+    bool isScanning() const { return m_scanning; }
+    bool isStopping() const { return m_stopping; }
+    bool isFinished() const { return m_finished; }
+    const LibraryOptions &options() const { return m_options; }
+    const QList<LibraryTrack> &tracks() const { return m_tracks; }
+    const LibraryCounts &counts() const { return m_counts; }
+    const QStringList &unreadableFolders() const { return m_unreadableFolders; }
+    // LRCLIB queries running (in flight or waiting to ask again).
+    int queriesRunning() const { return int(m_lookups.size()); }
+    // While LRCLIB has asked for a pause (429 or 5xx), how long until new files are begun again;
+    // 0 when there is no pause.
+    int pauseRemainingMs() const;
+    // The file last begun, for a progress display.
+    QString currentPath() const { return m_current; }
+    // Seconds since the files began to be asked for.
+    double secondsRunning() const;
+
+Q_SIGNALS:
+    // The walk and the tags are read: counts().total files.
+    void scanned();
+    // A file is looked up (its tags read, its lyrics asked for or already known).
+    void trackBegun(int index);
+    // A file's outcome is known.
+    void trackDone(int index);
+    void finished();
+
+private:
+    struct Lookup;
+
+    void walkSome();
+    void readSomeTags();
+    void pump();
+    void schedulePump();
+    void begin(int index);
+    void onLookupFinished(const QString &key, const LrclibResult &result);
+    void apply(int index, const LrclibResult &result);
+    void settle(int index, TrackOutcome outcome, const QString &reason = {});
+    void finishIfDone();
+    void onWaiting(qint64 ms);
+
+    QNetworkAccessManager &m_network;
+    LibraryOptions m_options;
+    std::unique_ptr<MusicFolderWalk> m_walk;
+    QList<LibraryTrack> m_tracks;
+    LibraryCounts m_counts;
+    QStringList m_unreadableFolders;
+    QHash<QString, Lookup *> m_lookups;
+    QHash<QString, LrclibResult> m_answers;
+    // Each file's artist and title as asked, and how many files still wait for each: an answer
+    // is kept only while some file still needs it.
+    QStringList m_keys;
+    QHash<QString, int> m_keyUses;
+    QSet<QString> m_writtenPaths;
+    QTimer *m_pumpTimer = nullptr;
+    QTimer *m_pauseTimer = nullptr;
+    QElapsedTimer m_clock;
+    QString m_current;
+    int m_next = 0;
+    int m_tagsRead = 0;
+    bool m_scanning = false;
+    bool m_stopping = false;
+    bool m_finished = false;
+};
+
+} // namespace melvane

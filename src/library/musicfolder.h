@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace melvane {
+
+// One audio file found, and whether lyrics already lie beside it.
+struct MusicFile {
+    QString path;
+    bool hasSidecar = false; // a .lrc or .txt of the same name, in any case
+};
+
+// A walk through a music folder, one folder a step so that a large library does not hold the
+// event loop. Symlinked folders are not entered (a link back up would never end) and hidden
+// files and folders are passed over; a symlinked file is read like any other.
+class MusicFolderWalk final {
+public:
+    explicit MusicFolderWalk(const QString &root);
+
+    // The file names, in lower case, that count as audio.
+    static bool isAudioName(const QString &fileName);
+
+    // Reads one folder; false once there is none left.
+    bool step();
+    bool atEnd() const { return m_pending.isEmpty(); }
+
+    // Found so far, in the order read: each folder's files by name, then its folders.
+    const QList<MusicFile> &files() const { return m_files; }
+    // Folders that could not be listed.
+    const QStringList &unreadableFolders() const { return m_unreadable; }
+
+private:
+    QStringList m_pending;
+    QList<MusicFile> m_files;
+    QStringList m_unreadable;
+};
+
+} // namespace melvane

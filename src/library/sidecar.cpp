@@ -1,0 +1,60 @@
+#include "sidecar.h"
+
+#include "model/searchresult.h"
+#include "player/lrc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace melvane::sidecar {
+
+QString pathBeside(const QString &audioPath, const QString &suffix)
+{
+    const QFileInfo file(audioPath);
+    return file.dir().filePath(file.completeBaseName() + u'.' + suffix);
+}
+
+std::optional<ApiMatch> choose(const LrclibResult &result, const AudioTags &tags)
+{
+    if (result.end != LrclibResult::End::Found || result.matches.isEmpty())
+        return std::nullopt;
+    if (!result.fromSearch)
+        return result.matches.first();
+    const ApiMatch *best = nullptr;
+    int bestScore = -1;
+    for (const ApiMatch &match : result.matches) {
+        if (match.relevancy != kRelevancyHigh)
+            continue;
+        const bool nearInLength =
+            tags.seconds <= 0 || std::abs(match.seconds - tags.seconds) <= kLengthToleranceSeconds;
+        const int score = int(nearInLength) * 2 + int(!match.synced.isEmpty());
+        if (score > bestScore) {
+            best = &match;
+            bestScore = score;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return *best;
+}
+
+Sidecar make(const ApiMatch &match, const AudioTags &tags)
+{
+    if (match.synced.isEmpty() && match.lyrics == lrclib::kInstrumental)
+        return {};
+    if (!match.synced.isEmpty()) {
+        const LrcDocument document = lrc::parse(match.synced);
+        const lrc::Header header{tags.artist, tags.title, tags.album, tags.seconds,
+                                 document.offsetMs};
+        return {Sidecar::Kind::Synced, lrc::write(header, document)};
+    }
+    QString text = match.lyrics;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!text.endsWith(u'\n'))
+        text.append(u'\n');
+    return {Sidecar::Kind::Plain, text.toUtf8()};
+}
+
+} // namespace melvane::sidecar

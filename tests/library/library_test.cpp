@@ -1,0 +1,665 @@
+#include "app/libraryrun.h"
+#include "library/audiotags.h"
+#include "library/libraryjob.h"
+#include "library/libraryreport.h"
+#include "library/musicfolder.h"
+#include "library/sidecar.h"
+#include "model/searchresult.h"
+#include "musicfiles.h"
+#include "support/fakelrclib.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace melvane;
+using namespace melvane::test;
+
+namespace {
+
+// The query LRCLIB is sent for a second-long file of "Some Band" on "First Album".
+QByteArray queryFor(const QByteArray &title)
+{
+    return "artist_name=Some%20Band&track_name=" + QByteArray(title).replace(' ', "%20") +
+           "&album_name=First%20Album&duration=1";
+}
+
+QByteArray track(const QByteArray &title, const QByteArray &fields)
+{
+    return R"({"id":1,"trackName":")" + title +
+           R"(","artistName":"Some Band","albumName":"First Album","duration":1,)" + fields + "}";
+}
+
+const QByteArray kSyncedFields =
+    R"("instrumental":false,"plainLyrics":"First line\nSecond line",)"
+    R"("syncedLyrics":"[00:00.50] First line\n[00:01.20] Second line")";
+const QByteArray kPlainFields =
+    R"("instrumental":false,"plainLyrics":"Just words\nMore words","syncedLyrics":null)";
+const QByteArray kInstrumentalFields =
+    R"("instrumental":true,"plainLyrics":null,"syncedLyrics":null)";
+const QByteArray kBusy = R"({"statusCode":429,"name":"TooManyRequests","message":"slow down"})";
+const QByteArray kDown = R"({"statusCode":500,"name":"InternalError","message":"down"})";
+const QByteArray kNotFound = R"({"statusCode":404,"name":"TrackNotFound","message":"no"})";
+
+// A stdio stream the code under test writes to, read back whole.
+class CapturedStream {
+public:
+    CapturedStream()
+        : m_file(std::tmpfile())
+    {}
+    ~CapturedStream() { std::fclose(m_file); }
+    std::FILE *get() const { return m_file; }
+    QByteArray text() const
+    {
+        std::fflush(m_file);
+        const long end = std::ftell(m_file);
+        QByteArray bytes(end, '\0');
+        std::rewind(m_file);
+        const size_t read = std::fread(bytes.data(), 1, size_t(end), m_file);
+        bytes.resize(qsizetype(read));
+        std::fseek(m_file, 0, SEEK_END);
+        return bytes;
+    }
+
+private:
+    std::FILE *m_file;
+};
+
+LibraryOptions quickOptions(const QString &folder, const QUrl &base)
+{
+    LibraryOptions options;
+    options.folder = folder;
+    options.base = base;
+    options.userAgent = QStringLiteral("Melvane/test");
+    options.backoffBaseMs = 1;
+    options.maxWaitMs = 50;
+    options.inactivityMs = 5000;
+    return options;
+}
+
+TEST(MusicFolder, AudioIsKnownByItsExtensionInAnyCase)
+{
+    struct Case {
+        const char *name;
+        bool audio;
+    };
+    const Case cases[] = {{"a.mp3", true},  {"a.FLAC", true}, {"a.ogg", true},
+                          {"a.opus", true}, {"a.m4a", true},  {"a.wma", true},
+                          {"a.wav", true},  {"a.aiff", true}, {"a.b.Mp3", true},
+                          {"a.lrc", false}, {"a.txt", false}, {"mp3", false},
+                          {".mp3", false},  {"a.mp4", false}, {"a.mp3.part", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MusicFolderWalk::isAudioName(QString::fromLatin1(c.name)), c.audio);
+    }
+}
+
+// Links back up the tree, a link to a folder beside it and a hidden folder: every real file
+// once, none from a link's far side, none hidden.
+TEST(MusicFolder, TheWalkEntersNoLinkedFolderAndNoHiddenOne)
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    for (const char *name : {"A/one.mp3", "A/Inner/two.flac", "B/three.ogg", "B/three.LRC",
+                             "B/notes.txt", ".hidden/four.mp3", "A/.five.mp3", "top.opus"}) {
+        dir.mkpath(QFileInfo(dir.filePath(QString::fromLatin1(name))).path());
+        ASSERT_TRUE(writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), dir.filePath(QStringLiteral("A/Inner/up"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("."), dir.filePath(QStringLiteral("B/self"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("A")), dir.filePath(QStringLiteral("C"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("B/three.ogg")),
+                            dir.filePath(QStringLiteral("B/linked.ogg"))));
+
+    MusicFolderWalk walk(root.path());
+    int steps = 0;
+    while (walk.step() && ++steps < 100) {
+    }
+    ASSERT_TRUE(walk.atEnd());
+    QStringList found;
+    for (const MusicFile &file : walk.files())
+        found << dir.relativeFilePath(file.path) +
+                     (file.hasSidecar ? QStringLiteral("+lyrics") : QString());
+    EXPECT_EQ(found, QStringList({"top.opus", "A/one.mp3", "A/Inner/two.flac", "B/linked.ogg",
+                                  "B/three.ogg+lyrics"}));
+    EXPECT_TRUE(walk.unreadableFolders().isEmpty());
+}
+
+TEST(AudioTags, EachFixtureGivesItsTagsAndLength)
+{
+    for (const char *name : {"silence.flac", "silence.mp3", "silence.ogg"}) {
+        SCOPED_TRACE(name);
+        const std::optional<AudioTags> tags =
+            readAudioTags(fixturePath(QStringLiteral("library/") + QLatin1String(name)));
+        ASSERT_TRUE(tags);
+        EXPECT_EQ(tags->artist, QStringLiteral("Some Band"));
+        EXPECT_EQ(tags->title, QStringLiteral("Hello"));
+        EXPECT_EQ(tags->album, QStringLiteral("First Album"));
+        EXPECT_EQ(tags->seconds, 1);
+    }
+}
+
+TEST(AudioTags, AnEmptyOrDamagedFileHasNone)
+{
+    QTemporaryDir dir;
+    const QByteArray flac = fixtureBytes(QStringLiteral("library/silence.flac"));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"empty.flac", {}},
+                          {"empty.mp3", {}},
+                          {"words.ogg", "not an ogg stream at all"},
+                          {"cut.flac", flac.first(20)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        EXPECT_FALSE(readAudioTags(path));
+    }
+    EXPECT_FALSE(readAudioTags(dir.filePath(QStringLiteral("absent.mp3"))));
+}
+
+TEST(Lrclib, TheWaitBeforeAskingAgainFollowsRetryAfterElseDoubles)
+{
+    const QDateTime now(QDate(2026, 12, 12), QTime(20, 0, 0), Qt::UTC);
+    struct Case {
+        const char *name;
+        QByteArray retryAfter;
+        int retriesDone;
+        qint64 ms;
+    };
+    const Case cases[] = {
+        {"seconds", "7", 0, 7000},
+        {"no wait", "0", 2, 0},
+        {"seconds with spaces", " 3 ", 1, 3000},
+        {"a date", "Sat, 12 Dec 2026 20:00:05 GMT", 0, 5000},
+        {"a date gone by", "Sat, 12 Dec 2026 19:59:00 GMT", 0, 0},
+        {"none, first retry", "", 0, 250},
+        {"none, second retry", "", 1, 500},
+        {"none, third retry", "", 2, 1000},
+        {"unreadable", "soon", 1, 500},
+        {"negative", "-5", 0, 250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lrclib::retryDelayMs(c.retryAfter, c.retriesDone, 250, now), c.ms);
+    }
+}
+
+TEST(Sidecar, SearchResultsMustNameTheSongAndPreferItsLengthThenSyncedLyrics)
+{
+    auto match = [](const char *relevancy, int seconds, const char *synced, const char *song) {
+        ApiMatch m;
+        m.relevancy = QString::fromLatin1(relevancy);
+        m.seconds = seconds;
+        m.lyrics = QStringLiteral("words");
+        m.synced = QString::fromLatin1(synced);
+        m.song = QString::fromLatin1(song);
+        return m;
+    };
+    const AudioTags tags{QStringLiteral("A"), QStringLiteral("B"), {}, 200};
+    struct Case {
+        const char *name;
+        bool fromSearch;
+        QList<ApiMatch> matches;
+        const char *chosen; // song of the match taken; empty for none
+    };
+    const Case cases[] = {
+        {"get is taken as it is", false, {match("Medium", 90, "", "got")}, "got"},
+        {"search: only the same names", true, {match("Medium", 200, "[00:01]x", "other")}, ""},
+        {"search: nearest length first",
+         true,
+         {match("High", 150, "[00:01]x", "far"), match("High", 201, "", "near")},
+         "near"},
+        {"search: synced among the near",
+         true,
+         {match("High", 199, "", "plain"), match("High", 202, "[00:01]x", "synced")},
+         "synced"},
+        {"search: a far one when none is near",
+         true,
+         {match("Medium", 200, "", "other"), match("High", 100, "", "far")},
+         "far"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LrclibResult result;
+        result.end = LrclibResult::End::Found;
+        result.matches = c.matches;
+        result.fromSearch = c.fromSearch;
+        const std::optional<ApiMatch> chosen = sidecar::choose(result, tags);
+        EXPECT_EQ(chosen ? chosen->song : QString(), QString::fromLatin1(c.chosen));
+    }
+}
+
+TEST(LibraryReport, TheProgressLineCountsAndEstimates)
+{
+    LibraryCounts counts;
+    counts.total = 120;
+    counts.done = 37;
+    counts.synced = 20;
+    counts.plain = 5;
+    counts.instrumental = 1;
+    counts.notFound = 8;
+    counts.failed = 1;
+    counts.unreadable = 1;
+    counts.hadLyrics = 1;
+    struct Case {
+        const char *name;
+        double rate;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"no rate yet", 0,
+         "37/120  synced 20  plain 5  instrumental 1  not found 8  failed 2  skipped 1"},
+        {"minutes left", 4.15,
+         "37/120  synced 20  plain 5  instrumental 1  not found 8  failed 2  skipped 1  "
+         "4.2/s  0:20 left"},
+        {"hours left", 0.02,
+         "37/120  synced 20  plain 5  instrumental 1  not found 8  failed 2  skipped 1  "
+         "0.0/s  1:09:10 left"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(libraryreport::progressLine(counts, c.rate), QString::fromUtf8(c.line));
+    }
+}
+
+// One music folder with a file for each way LRCLIB can answer, and the ways a file can be
+// passed over, run as `melvane --library DIR --json` runs it.
+class LibraryRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fake.listen());
+        music = root.filePath(QStringLiteral("Music"));
+        struct File {
+            const char *fixture;
+            QString path;
+            const char *title;
+            const char *album;
+        };
+        const File files[] = {
+            {"silence.flac", "a/synced.flac", "Synced", "First Album"},
+            {"silence.mp3", "a/plain.mp3", "Plain Only", "First Album"},
+            {"silence.ogg", "a/interlude.ogg", "Interlude", "First Album"},
+            {"silence.flac", "b/unknown.flac", "Unknown", "First Album"},
+            {"silence.mp3", "b/busy.mp3", "Busy", "First Album"},
+            {"silence.ogg", "b/down.ogg", "Down", "First Album"},
+            {"silence.flac", "b/flaky.flac", "Flaky", "First Album"},
+            {"silence.mp3", "c/again.mp3", "SYNCED", "Other Album"},
+            {"silence.mp3", "c/untagged.mp3", "", "First Album"},
+            {"silence.ogg", "c/kept.ogg", "Kept", "First Album"},
+            {"silence.flac", "c/blocked.flac", "Blocked", "First Album"},
+        };
+        for (const File &file : files) {
+            ASSERT_TRUE(copyTagged(QString::fromLatin1(file.fixture), music + u'/' + file.path,
+                                   QStringLiteral("Some Band"), QString::fromLatin1(file.title),
+                                   QString::fromLatin1(file.album)))
+                << file.path.toStdString();
+        }
+        ASSERT_TRUE(writeFile(music + QStringLiteral("/c/empty.flac"), {}));
+        ASSERT_TRUE(writeFile(music + QStringLiteral("/c/cut.flac"),
+                              fixtureBytes(QStringLiteral("library/silence.flac")).first(20)));
+        // Where its lyrics would go, a folder: the write fails as in a folder that is read-only.
+        ASSERT_TRUE(QDir().mkpath(music + QStringLiteral("/c/blocked.lrc")));
+        ASSERT_TRUE(writeFile(music + QStringLiteral("/c/kept.txt"), "words of my own\n"));
+
+        fake.onGet(queryFor("Synced"), FakeLrclib::reply(200, track("Synced", kSyncedFields)));
+        fake.onGet(queryFor("Plain Only"),
+                   FakeLrclib::reply(200, track("Plain Only", kPlainFields)));
+        fake.onGet(queryFor("Interlude"),
+                   FakeLrclib::reply(200, track("Interlude", kInstrumentalFields)));
+        fake.onSearch("artist_name=Some%20Band&track_name=Unknown",
+                      FakeLrclib::reply(404, kNotFound));
+        fake.onGet(queryFor("Busy"),
+                   QList<SiteScript>{FakeLrclib::reply(429, kBusy, "Retry-After: 0\r\n"),
+                                     FakeLrclib::reply(200, track("Busy", kPlainFields))});
+        fake.onGet(queryFor("Down"), QList<SiteScript>{FakeLrclib::reply(500, kDown)});
+        fake.onGet(queryFor("Flaky"),
+                   QList<SiteScript>{FakeLrclib::reply(503, kDown), FakeLrclib::reply(500, kDown),
+                                     FakeLrclib::reply(502, kDown),
+                                     FakeLrclib::reply(200, track("Flaky", kSyncedFields))});
+        fake.onGet(queryFor("Blocked"), FakeLrclib::reply(200, track("Blocked", kSyncedFields)));
+    }
+
+    int requestsFor(const QByteArray &title)
+    {
+        int count = 0;
+        for (const QByteArray &path : fake.site().requestPaths())
+            count += path.contains("track_name=" + QByteArray(title).replace(' ', "%20") + '&') ||
+                     path.endsWith("track_name=" + QByteArray(title).replace(' ', "%20"));
+        return count;
+    }
+
+    QTemporaryDir root;
+    QString music;
+    FakeLrclib fake;
+};
+
+TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
+{
+    CapturedStream out;
+    CapturedStream err;
+    LibraryConsoleRun run(quickOptions(music, fake.base()), true, false, out.get(), err.get());
+    QSignalSpy finished(&run, &LibraryConsoleRun::finished);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(finished.first().first().toInt(), 3) << "a request failed for good";
+
+    const QByteArray synced = "[ar:Some Band]\n[ti:Synced]\n[al:First Album]\n[length:00:01]\n"
+                              "[00:00.50]First line\n[00:01.20]Second line\n";
+    struct Row {
+        const char *name;
+        QString file;
+        const char *outcome;
+        QString lyricsFile; // empty: none is written
+        QByteArray lyrics;  // its bytes
+        int requests;       // for the file's title, get and search together
+        const char *title;
+    };
+    const Row rows[] = {
+        {"synced", "a/synced.flac", "synced", "a/synced.lrc", synced, 1, "Synced"},
+        {"plain only", "a/plain.mp3", "plain", "a/plain.txt", "Just words\nMore words\n", 1,
+         "Plain Only"},
+        {"instrumental", "a/interlude.ogg", "instrumental", "", "", 1, "Interlude"},
+        {"404 twice", "b/unknown.flac", "not-found", "", "", 2, "Unknown"},
+        {"429 then found", "b/busy.mp3", "plain", "b/busy.txt", "Just words\nMore words\n", 2,
+         "Busy"},
+        {"500 every time: asked again three times", "b/down.ogg", "failed", "", "", 4, "Down"},
+        {"5xx three times then found", "b/flaky.flac", "synced", "b/flaky.lrc",
+         "[ar:Some Band]\n[ti:Flaky]\n[al:First Album]\n[length:00:01]\n"
+         "[00:00.50]First line\n[00:01.20]Second line\n",
+         4, "Flaky"},
+        {"the same artist and title, asked once", "c/again.mp3", "synced", "c/again.lrc",
+         "[ar:Some Band]\n[ti:SYNCED]\n[al:Other Album]\n[length:00:01]\n"
+         "[00:00.50]First line\n[00:01.20]Second line\n",
+         0, "SYNCED"},
+        {"no title", "c/untagged.mp3", "no-tags", "", "", 0, ""},
+        {"0 bytes", "c/empty.flac", "unreadable", "", "", 0, ""},
+        {"damaged", "c/cut.flac", "unreadable", "", "", 0, ""},
+        {"lyrics already there", "c/kept.ogg", "had-lyrics", "c/kept.txt", "words of my own\n", 0,
+         "Kept"},
+        {"the lyrics file cannot be written", "c/blocked.flac", "not-written", "", "", 1,
+         "Blocked"},
+    };
+    const QDir dir(music);
+    QHash<QString, QString> outcomes;
+    for (const LibraryTrack &t : run.job().tracks())
+        outcomes.insert(dir.relativeFilePath(t.path), libraryreport::outcomeName(t.outcome));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(outcomes.value(row.file), QString::fromLatin1(row.outcome));
+        if (!row.lyricsFile.isEmpty()) {
+            EXPECT_EQ(fileBytes(dir.filePath(row.lyricsFile)), row.lyrics);
+        }
+        if (*row.title) {
+            EXPECT_EQ(requestsFor(row.title), row.requests);
+        }
+    }
+    EXPECT_EQ(outcomes.size(), 13);
+
+    // Nothing but the music, the lyrics written and the one kept: no temporary file is left.
+    QStringList left;
+    for (const char *sub : {"a", "b", "c"})
+        for (const QString &name : QDir(dir.filePath(QLatin1String(sub))).entryList(QDir::Files))
+            left << QLatin1String(sub) + u'/' + name;
+    left.sort();
+    EXPECT_EQ(left, QStringList({"a/interlude.ogg", "a/plain.mp3", "a/plain.txt", "a/synced.flac",
+                                 "a/synced.lrc", "b/busy.mp3", "b/busy.txt", "b/down.ogg",
+                                 "b/flaky.flac", "b/flaky.lrc", "b/unknown.flac", "c/again.lrc",
+                                 "c/again.mp3", "c/blocked.flac", "c/cut.flac", "c/empty.flac",
+                                 "c/kept.ogg", "c/kept.txt", "c/untagged.mp3"}));
+
+    EXPECT_EQ(libraryreport::summaryLine(run.job().counts(), false),
+              QStringLiteral("13 files: 3 synced, 2 plain, 1 instrumental, 1 not found, 1 failed, "
+                             "1 already had lyrics, 1 without artist or title, 2 unreadable, "
+                             "1 not written"));
+    QByteArray json = out.text();
+    json.replace(QDir(music).absolutePath().toUtf8(), "MUSIC");
+    EXPECT_EQ(json, QByteArray(R"json({
+    "counts": {
+        "failed": 1,
+        "hadLyrics": 1,
+        "instrumental": 1,
+        "noTags": 1,
+        "notFound": 1,
+        "notWritten": 1,
+        "plain": 2,
+        "stopped": 0,
+        "synced": 3,
+        "total": 13,
+        "unreadable": 2
+    },
+    "files": [
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "outcome": "instrumental",
+            "path": "a/interlude.ogg",
+            "seconds": 1,
+            "title": "Interlude"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "lyricsFile": "a/plain.txt",
+            "outcome": "plain",
+            "path": "a/plain.mp3",
+            "seconds": 1,
+            "title": "Plain Only"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "lyricsFile": "a/synced.lrc",
+            "outcome": "synced",
+            "path": "a/synced.flac",
+            "seconds": 1,
+            "title": "Synced"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "lyricsFile": "b/busy.txt",
+            "outcome": "plain",
+            "path": "b/busy.mp3",
+            "seconds": 1,
+            "title": "Busy"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "outcome": "failed",
+            "path": "b/down.ogg",
+            "reason": "HTTP 500 (InternalError: down)",
+            "seconds": 1,
+            "title": "Down"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "lyricsFile": "b/flaky.lrc",
+            "outcome": "synced",
+            "path": "b/flaky.flac",
+            "seconds": 1,
+            "title": "Flaky"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "outcome": "not-found",
+            "path": "b/unknown.flac",
+            "seconds": 1,
+            "title": "Unknown"
+        },
+        {
+            "album": "Other Album",
+            "artist": "Some Band",
+            "lyricsFile": "c/again.lrc",
+            "outcome": "synced",
+            "path": "c/again.mp3",
+            "seconds": 1,
+            "title": "SYNCED"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "outcome": "not-written",
+            "path": "c/blocked.flac",
+            "reason": "Filename refers to a directory",
+            "seconds": 1,
+            "title": "Blocked"
+        },
+        {
+            "outcome": "unreadable",
+            "path": "c/cut.flac",
+            "reason": "its tags cannot be read"
+        },
+        {
+            "outcome": "unreadable",
+            "path": "c/empty.flac",
+            "reason": "its tags cannot be read"
+        },
+        {
+            "outcome": "had-lyrics",
+            "path": "c/kept.ogg"
+        },
+        {
+            "album": "First Album",
+            "artist": "Some Band",
+            "outcome": "no-tags",
+            "path": "c/untagged.mp3",
+            "seconds": 1,
+            "title": ""
+        }
+    ],
+    "folder": "MUSIC",
+    "stopped": false,
+    "unreadableFolders": [
+    ]
+}
+)json"));
+    const QByteArray problems = err.text();
+    EXPECT_TRUE(problems.contains("/b/down.ogg: HTTP 500 (InternalError: down)\n"))
+        << problems.toStdString();
+    EXPECT_FALSE(problems.contains('\r')) << "no progress line without a terminal";
+}
+
+// Permissions stop no one running as root: there the folder in the way of a lyrics file above
+// stands in for a read-only folder.
+TEST(LibraryPermissions, AReadOnlyOrUnreadableFolderIsCountedAndTheRunGoesOn)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes any folder";
+    QTemporaryDir root;
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(200, track("Song", kPlainFields)));
+    const QString readOnly = root.filePath(QStringLiteral("read-only"));
+    const QString closed = root.filePath(QStringLiteral("closed"));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.mp3"), readOnly + QStringLiteral("/a.mp3"),
+                           QStringLiteral("Some Band"), QStringLiteral("Song")));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.mp3"), closed + QStringLiteral("/b.mp3"),
+                           QStringLiteral("Some Band"), QStringLiteral("Other")));
+    const auto executable = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(readOnly, executable));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::Permissions()));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(readOnly, executable | QFile::WriteOwner);
+        QFile::setPermissions(closed, executable | QFile::WriteOwner);
+    });
+    QNetworkAccessManager network;
+    LibraryJob job(network, quickOptions(root.path(), fake.base()));
+    QSignalSpy finished(&job, &LibraryJob::finished);
+    ASSERT_TRUE(job.start(nullptr));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(job.counts().total, 1);
+    EXPECT_EQ(job.counts().notWritten, 1);
+    EXPECT_EQ(job.unreadableFolders(), QStringList{closed});
+    EXPECT_EQ(libraryreport::summaryLine(job.counts(), false),
+              QStringLiteral("1 file: 0 synced, 0 plain, 0 instrumental, 0 not found, 0 failed, "
+                             "0 already had lyrics, 0 without artist or title, 0 unreadable, "
+                             "1 not written; 1 folder could not be read"));
+}
+
+// A 429 with Retry-After holds back every song not yet asked for, not only its own; a stop
+// during the wait ends the waiting song at once, as stopped.
+TEST_F(LibraryRunTest, APauseAskedForHoldsBackTheNextSongsAndAStopEndsIt)
+{
+    const SiteScript held = FakeLrclib::reply(200, track("Any", kSyncedFields)).heldBack();
+    fake.answerEverything(held);
+    for (const char *title : {"Plain Only", "Synced", "Busy", "Down", "Flaky", "Blocked"})
+        fake.onGet(queryFor(title), QList<SiteScript>{held});
+    fake.onGet(queryFor("Interlude"),
+               QList<SiteScript>{FakeLrclib::reply(429, kBusy, "Retry-After: 30\r\n")});
+    QNetworkAccessManager network;
+    LibraryOptions options = quickOptions(music, fake.base());
+    options.maxWaitMs = 60000;
+    LibraryJob job(network, options);
+    QSignalSpy done(&job, &LibraryJob::trackDone);
+    QSignalSpy finished(&job, &LibraryJob::finished);
+    ASSERT_TRUE(job.start(nullptr));
+    // a/interlude.ogg, a/plain.mp3, a/synced.flac and b/busy.mp3 are the first four.
+    ASSERT_TRUE(waitUntil([&] { return job.pauseRemainingMs() > 0; }, 10000));
+    EXPECT_GT(job.pauseRemainingMs(), 25000) << "Retry-After: 30 is honoured";
+    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 3; }, 10000));
+    const int settledBefore = int(done.size());
+    fake.site().releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return done.size() == settledBefore + 3; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.queriesRunning(), 1) << "only the song that waits";
+    EXPECT_EQ(fake.site().requests().size(), 4) << "no new song was asked for during the pause";
+
+    job.stop();
+    EXPECT_TRUE(job.isFinished()) << "nothing was in flight";
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(job.tracks().first().outcome, TrackOutcome::Stopped);
+    EXPECT_EQ(job.counts().synced + job.counts().plain, 3);
+    EXPECT_EQ(fake.site().requests().size(), 4);
+}
+
+TEST_F(LibraryRunTest, AtMostTheJobsAskedForAreInFlight)
+{
+    const SiteScript heldSynced = FakeLrclib::reply(200, track("Any", kSyncedFields)).heldBack();
+    fake.answerEverything(heldSynced);
+    for (const char *title :
+         {"Synced", "Plain Only", "Interlude", "Busy", "Down", "Flaky", "Blocked"})
+        fake.onGet(queryFor(title), QList<SiteScript>{heldSynced});
+    QNetworkAccessManager network;
+    LibraryOptions options = quickOptions(music, fake.base());
+    options.jobs = 2;
+    LibraryJob job(network, options);
+    int mostHeld = 0;
+    QObject::connect(&fake.site(), &FakeLyricsSite::requestReceived, &job,
+                     [&] { mostHeld = std::max(mostHeld, fake.site().heldCount()); });
+    ASSERT_TRUE(job.start(nullptr));
+    while (!job.isFinished()) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const int held = fake.site().heldCount();
+                return job.isFinished() || (held > 0 && held == job.queriesRunning());
+            },
+            10000));
+        fake.site().releaseHeld();
+        waitUntil([&] { return job.isFinished() || fake.site().heldCount() == 0; }, 10000);
+    }
+    EXPECT_EQ(mostHeld, 2);
+    // Unknown asks twice (its get and search answered by the held default).
+    EXPECT_EQ(job.counts().synced, 8);
+}
+
+} // namespace
