@@ -3,6 +3,7 @@
 // while one source is slow and one fails, the window maximised with the list grown, and the
 // tray menu.
 // Run by scripts/desktop-screenshots.sh.
+#include "screenpicture.h"
 #include "search/searchengine.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
@@ -40,18 +41,7 @@ QString g_folder;
 
 bool shoot(const char *name)
 {
-    // Every window shown has been exposed and has drawn what it had pending before the picture.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !QTest::qWaitForWindowExposed(window))
-            std::printf("%s was never exposed\n", qPrintable(window->objectName()));
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    const QString path = g_folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-    const int code = QProcess::execute(QStringLiteral("import"),
-                                       {QStringLiteral("-window"), QStringLiteral("root"), path});
-    std::printf("%s %s\n", code == 0 ? "saved" : "could not save", qPrintable(path));
-    return code == 0;
+    return takeScreenPicture(g_folder, name);
 }
 
 struct Desk {

@@ -2,6 +2,7 @@
 // screen at two positions of the song: early, and after a seek far into it with the timing
 // moved half a second. Needs the private session bus: run by scripts/synced-screenshots.sh.
 #include "player/mprisfollower.h"
+#include "screenpicture.h"
 #include "search/searchengine.h"
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
@@ -70,17 +71,7 @@ QString g_folder;
 
 bool shoot(const char *name)
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !QTest::qWaitForWindowExposed(window))
-            std::printf("%s was never exposed\n", qPrintable(window->objectName()));
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    const QString path = g_folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-    const int code = QProcess::execute(QStringLiteral("import"),
-                                       {QStringLiteral("-window"), QStringLiteral("root"), path});
-    std::printf("%s %s\n", code == 0 ? "saved" : "could not save", qPrintable(path));
-    return code == 0;
+    return takeScreenPicture(g_folder, name);
 }
 
 bool fail(const char *why)
