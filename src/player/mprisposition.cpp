@@ -99,6 +99,8 @@ void MprisPosition::onRead(QDBusPendingCallWatcher *call, quint64 serial, qint64
 
 void MprisPosition::onSeeked(qlonglong positionUs)
 {
+    // A read sent before the seek would answer with the place the player has left.
+    ++m_serial;
     setReported(positionUs / kMicrosecondsPerMs, now());
     Q_EMIT moved();
 }

@@ -56,7 +56,8 @@ private:
     QString m_owner;
     PlayPosition m_position;
     bool m_known = false;
-    quint64 m_serial = 0; // replies to reads sent for an earlier player are dropped
+    // Replies to reads sent for an earlier player, or before a seek, are dropped.
+    quint64 m_serial = 0;
 };
 
 } // namespace melvane
