@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace melvane {
 
 namespace {
@@ -117,7 +119,19 @@ void LibraryDialog::onFinished()
     const LibraryCounts &counts = m_job->counts();
     progress->setRange(0, std::max(1, counts.total));
     progress->setValue(counts.total == 0 ? 1 : counts.done - counts.stopped);
-    currentLabel->setText(libraryreport::summaryLine(m_job->counts(), m_job->isStopping()) + u'.');
+    QString summary = libraryreport::summaryLine(m_job->counts(), m_job->isStopping()) + u'.';
+    // The command line tells every failure as it comes; here the last one says what went wrong.
+    const QList<LibraryTrack> &tracks = m_job->tracks();
+    const auto failed =
+        std::find_if(tracks.crbegin(), tracks.crend(),
+                     [](const LibraryTrack &track) { return !track.reason.isEmpty(); });
+    if (failed != tracks.crend()) {
+        summary += QStringLiteral("\nLast failure: %1: %2")
+                       .arg(QDir::toNativeSeparators(
+                                QDir(m_job->options().folder).relativeFilePath(failed->path)),
+                            failed->reason);
+    }
+    currentLabel->setText(summary);
     cancelButton->setText(QStringLiteral("Close"));
     cancelButton->setEnabled(true);
     Q_EMIT jobFinished();

@@ -313,6 +313,37 @@ TEST_F(ProgramShellTest, LyricsForAMusicFolderRunBesideTheSearchWindow)
               "[ar:Some Band]\n[ti:Song 1]\n[al:First Album]\n[length:00:01]\n[00:00.25]La la\n");
 }
 
+// At the end the window names the last file that failed and why, as the command line tells
+// each failure on standard error.
+TEST_F(ProgramShellTest, TheMusicFolderWindowSaysWhyAFileFailed)
+{
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(
+        FakeLrclib::reply(400, R"({"statusCode":400,"name":"BadRequest","message":"no"})"));
+    config.lrclibBase = fake.base();
+    config.lrclibEnabled = true;
+    program = std::make_unique<Program>(home.path(), config, shell);
+    const QString music = home.filePath(QStringLiteral("Music"));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), music + QStringLiteral("/a/song.ogg"),
+                           QStringLiteral("Some Band"), QStringLiteral("Song")));
+    program->prompts.folderAnswer = music;
+    program->programShell.mainMenu().musicfolder->trigger();
+    const QPointer<LibraryDialog> dialog = program->programShell.libraryDialog();
+    ASSERT_TRUE(dialog);
+    const auto closeAtEnd = qScopeGuard([&] {
+        if (dialog)
+            dialog->close();
+    });
+    QSignalSpy finished(dialog.data(), &LibraryDialog::jobFinished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(dialog->currentLabel->text(),
+              QStringLiteral("1 file: 0 synced, 0 plain, 0 instrumental, 0 not found, 1 failed, "
+                             "0 already had lyrics, 0 without artist or title, 0 unreadable, "
+                             "0 not written.\n"
+                             "Last failure: a/song.ogg: HTTP 400 (BadRequest: no)"));
+}
+
 TEST_F(ProgramShellTest, AMusicFolderIsNotAskedForWithLrclibTurnedOff)
 {
     config.lrclibEnabled = false;
