@@ -3,6 +3,7 @@
 #include "library/libraryreport.h"
 #include "model/sourcekinds.h"
 #include "model/sourcetable.h"
+#include "platform/reporttext.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -57,7 +58,7 @@ bool LibraryConsoleRun::start()
 {
     QString error;
     if (!m_job->start(&error)) {
-        std::fprintf(m_err, "melvane: %s\n", error.toLocal8Bit().constData());
+        std::fprintf(m_err, "melvane: %s\n", escapedForReport(error).toLocal8Bit().constData());
         return false;
     }
     if (m_terminal)
@@ -113,9 +114,10 @@ void LibraryConsoleRun::onTrackDone(int index)
         track.outcome != TrackOutcome::Unreadable)
         return;
     clearProgress();
+    // The file's name and LRCLIB's words are shown, never sent to the terminal as they are.
     std::fprintf(m_err, "melvane: %s: %s\n",
-                 QDir::toNativeSeparators(track.path).toLocal8Bit().constData(),
-                 track.reason.toLocal8Bit().constData());
+                 escapedForReport(QDir::toNativeSeparators(track.path)).toLocal8Bit().constData(),
+                 escapedForReport(track.reason).toLocal8Bit().constData());
 }
 
 void LibraryConsoleRun::onFinished()

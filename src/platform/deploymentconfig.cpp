@@ -1,5 +1,7 @@
 #include "deploymentconfig.h"
 
+#include "platform/reporttext.h"
+
 #include <QFile>
 #include <QHash>
 
@@ -45,21 +47,6 @@ std::optional<bool> truthValue(QStringView value)
 HostPort mustParse(const char *text)
 {
     return *HostPort::parse(QString::fromLatin1(text));
-}
-
-// A report line goes to a terminal: control characters from the file are shown, not sent.
-QString escapedForReport(const QString &text)
-{
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            shown += QStringLiteral("\\x") +
-                     QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
-        else
-            shown += c;
-    }
-    return shown;
 }
 
 } // namespace

@@ -64,6 +64,9 @@ LibraryDialog::LibraryDialog(LibraryOptions options, QWidget *parent)
     currentLabel->setWordWrap(true);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setObjectName(QStringLiteral("cancel"));
+    // File names and LRCLIB's words are shown as they are, never read as markup.
+    for (QLabel *label : {folderLabel, countsLabel, currentLabel})
+        label->setTextFormat(Qt::PlainText);
     layout->addWidget(folderLabel);
     layout->addWidget(progress);
     layout->addWidget(countsLabel);

@@ -559,6 +559,30 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
     EXPECT_FALSE(problems.contains('\r')) << "no progress line without a terminal";
 }
 
+// A file's name and the words of LRCLIB's answer reach the terminal as text: their control
+// characters are shown, not sent.
+TEST(LibraryRun, FailuresAreToldWithoutTheirControlCharacters)
+{
+    QTemporaryDir root;
+    const QString music = root.filePath(QStringLiteral("Music"));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), music + QStringLiteral("/a\x1b[2Jb.ogg"),
+                           QStringLiteral("Some Band"), QStringLiteral("Down")));
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(
+        500, R"({"statusCode":500,"name":"InternalError","message":"\u001b[31mdown"})"));
+    CapturedStream out;
+    CapturedStream err;
+    LibraryConsoleRun run(quickOptions(music, fake.base()), false, false, out.get(), err.get());
+    QSignalSpy finished(&run, &LibraryConsoleRun::finished);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(finished.wait(10000));
+    const QByteArray problems = err.text();
+    EXPECT_TRUE(problems.endsWith("/a\\x1B[2Jb.ogg: HTTP 500 (InternalError: \\x1B[31mdown)\n"))
+        << problems.toStdString();
+    EXPECT_FALSE(problems.contains('\x1b'));
+}
+
 // Permissions stop no one running as root: there the folder in the way of a lyrics file above
 // stands in for a read-only folder.
 TEST(LibraryPermissions, AReadOnlyOrUnreadableFolderIsCountedAndTheRunGoesOn)
