@@ -181,10 +181,8 @@ bool printLrc(const SearchEngine &engine, const QList<SearchResult> &rows, std::
         const ApiMatch *match = engine.apiMatchOfRow(row);
         if (!match || match->synced.isEmpty())
             continue;
-        const LrcDocument document = lrc::parse(match->synced);
-        const QByteArray bytes = lrc::write(
-            {match->artist, match->song, match->album, match->seconds, document.offsetMs},
-            document);
+        const QByteArray bytes = lrc::writeSynced(
+            match->synced, {match->artist, match->song, match->album, match->seconds});
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
         return true;
     }

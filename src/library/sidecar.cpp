@@ -45,10 +45,8 @@ Sidecar make(const ApiMatch &match, const AudioTags &tags)
     if (match.synced.isEmpty() && match.lyrics == lrclib::kInstrumental)
         return {};
     if (!match.synced.isEmpty()) {
-        const LrcDocument document = lrc::parse(match.synced);
-        const lrc::Header header{tags.artist, tags.title, tags.album, tags.seconds,
-                                 document.offsetMs};
-        return {Sidecar::Kind::Synced, lrc::write(header, document)};
+        return {Sidecar::Kind::Synced, lrc::writeSynced(match.synced, {tags.artist, tags.title,
+                                                                       tags.album, tags.seconds})};
     }
     QString text = match.lyrics;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

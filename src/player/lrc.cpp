@@ -147,6 +147,13 @@ QByteArray write(const Header &header, const LrcDocument &document)
     return text.toUtf8();
 }
 
+QByteArray writeSynced(QStringView synced, Header header)
+{
+    const LrcDocument document = parse(synced);
+    header.offsetMs = document.offsetMs;
+    return write(header, document);
+}
+
 QString withOffset(QStringView text, qint64 offsetMs)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));

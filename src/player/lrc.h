@@ -52,6 +52,9 @@ struct Header {
 };
 QByteArray write(const Header &header, const LrcDocument &document);
 
+// Synced lyrics as such a file: the text read, written under header with the text's own offset.
+QByteArray writeSynced(QStringView synced, Header header);
+
 // The text with its offset set: any [offset:] line goes, and a non-zero offset is written as
 // the first line. The rest is kept as it was.
 QString withOffset(QStringView text, qint64 offsetMs);

@@ -665,9 +665,7 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
 
 QByteArray LyricsWindow::lrcBytes(const ApiMatch &match) const
 {
-    const LrcDocument document = lrc::parse(match.synced);
-    return lrc::write({match.artist, match.song, match.album, match.seconds, document.offsetMs},
-                      document);
+    return lrc::writeSynced(match.synced, {match.artist, match.song, match.album, match.seconds});
 }
 
 QString LyricsWindow::besideSongPath() const
