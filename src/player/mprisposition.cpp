@@ -66,6 +66,11 @@ void MprisPosition::follow(const QString &owner, MprisStatus status, double rate
     read();
 }
 
+void MprisPosition::setReadInterval(int ms)
+{
+    m_readTimer->setInterval(ms);
+}
+
 void MprisPosition::read()
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
@@ -93,7 +98,12 @@ void MprisPosition::onRead(QDBusPendingCallWatcher *call, quint64 serial, qint64
     if (!ok)
         return;
     // The player answered somewhere between the call and its reply.
-    setReported(positionUs / kMicrosecondsPerMs, (sentAt + now()) / 2);
+    const qint64 at = (sentAt + now()) / 2;
+    const qint64 told = positionUs / kMicrosecondsPerMs;
+    const qint64 carried = m_position.at(at);
+    if (m_known && m_position.advancing && told < carried && carried - told < kBackwardSlackMs)
+        return;
+    setReported(told, at);
     Q_EMIT moved();
 }
 

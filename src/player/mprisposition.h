@@ -20,6 +20,9 @@ class MprisPosition final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReadIntervalMs = 1000;
+    // A read this far behind the position carried forward is the player's own coarse clock,
+    // not a move back: VLC tells its position in steps of about 280 ms.
+    static constexpr qint64 kBackwardSlackMs = 500;
 
     explicit MprisPosition(QDBusConnection bus, QObject *parent = nullptr);
     ~MprisPosition() override;
@@ -37,6 +40,8 @@ public:
     qint64 now() const { return m_clock.elapsed(); }
     const PlayPosition &position() const { return m_position; }
     const QTimer *readTimer() const { return m_readTimer; }
+    // Tests read more often than the player is read in use.
+    void setReadInterval(int ms);
 
 Q_SIGNALS:
     // What positionMs says has been set anew: a read came back or the player seeked.

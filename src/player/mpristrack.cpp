@@ -1,5 +1,7 @@
 #include "mpristrack.h"
 
+#include "model/songnames.h"
+
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -76,34 +78,34 @@ MprisStatus mprisStatus(const QString &playbackStatus)
     return MprisStatus::Stopped;
 }
 
+QString MprisTrack::shownTitle() const
+{
+    // An untagged file: some players send no title at all, only its address.
+    return title.isEmpty() ? songnames::localFileTitle(url) : title;
+}
+
 QString MprisTrack::shown() const
 {
-    if (title.isEmpty())
+    const QString named = shownTitle();
+    if (named.isEmpty())
         return {};
     if (artists.isEmpty())
-        return title;
-    return artists.join(QStringLiteral(", ")) + kSeparator + title;
+        return named;
+    return artists.join(QStringLiteral(", ")) + kSeparator + named;
 }
 
 bool MprisTrack::searchNames(QString *artist, QString *song) const
 {
-    if (title.isEmpty())
+    const QString named = shownTitle();
+    if (named.isEmpty())
         return false;
     if (!artists.isEmpty()) {
         *artist = artists.first();
-        *song = title;
+        *song = named;
         return true;
     }
-    const qsizetype hyphen = title.indexOf(kSeparator);
-    if (hyphen < 0)
-        return false;
-    const QString left = title.left(hyphen).trimmed();
-    const QString right = title.mid(hyphen + kSeparator.size()).trimmed();
-    if (left.isEmpty() || right.isEmpty())
-        return false;
-    *artist = left;
-    *song = right;
-    return true;
+    // Players show an untagged file's name, "Artist - Title.mp3", as its title.
+    return songnames::splitArtistTitle(named, artist, song);
 }
 
 TrackHints MprisTrack::hints() const

@@ -22,11 +22,14 @@ struct MprisTrack {
     QString url;         // xesam:url
     QString trackId;     // mpris:trackid
 
+    // The title, else the name of the local file played; empty when there is neither.
+    QString shownTitle() const;
     // "Artist, Other - Title", "Title" without an artist; empty without a title.
     QString shown() const;
-    // The names a search takes: the first artist and the title. With no artist, a title of the
-    // form "artist - song" gives both, as the player window's title does. False when there is
-    // no artist to be had.
+    // The names a search takes: the first artist and the title (else the file's name). With no
+    // artist, a title of the form "artist - song" gives both, as the player window's title
+    // does, after a track number and an audio file's ending are dropped. False when there is no
+    // artist to be had.
     bool searchNames(QString *artist, QString *title) const;
     // Album and length in whole seconds (rounded; 0 when unknown) for the sources that can use
     // them.

@@ -1,6 +1,7 @@
 #include "lrclib.h"
 
 #include "model/searchresult.h"
+#include "model/songnames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,8 @@ namespace {
 
 // As for the other sources: a longer reply is given up.
 constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+// What Qt may hold of a reply before the program has read it.
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 QUrl endpoint(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query)
 {
@@ -60,6 +63,14 @@ LrclibTrack trackOf(const QJsonObject &object)
     return track;
 }
 
+// LRCLIB's duration in whole seconds, held to a day: a length out of that range is no length.
+int secondsOf(double duration)
+{
+    if (!(duration > 0) || duration > lrclib::kMaxSeconds)
+        return 0;
+    return int(std::lround(duration));
+}
+
 // Lines ended by CR LF, as every source's lyrics are shown and stored.
 QString withCrLf(QString text)
 {
@@ -91,6 +102,12 @@ QUrl searchAddress(const QUrl &base, const QString &artist, const QString &song)
         {{QStringLiteral("artist_name"), artist}, {QStringLiteral("track_name"), song}});
 }
 
+QUrl queryAddress(const QUrl &base, const QString &artist, const QString &song)
+{
+    return endpoint(base, QStringLiteral("/api/search"),
+                    {{QStringLiteral("q"), artist + QLatin1Char(' ') + song}});
+}
+
 std::optional<QList<LrclibTrack>> parseTracks(const QByteArray &json)
 {
     QJsonParseError error;
@@ -119,25 +136,6 @@ QString errorText(const QByteArray &json)
     if (name.isEmpty() || message.isEmpty())
         return name + message;
     return name + QStringLiteral(": ") + message;
-}
-
-QString comparable(const QString &name)
-{
-    QString kept;
-    kept.reserve(name.size());
-    for (const QChar c : name.toLower()) {
-        if (c.isLetterOrNumber())
-            kept.append(c);
-    }
-    return kept;
-}
-
-bool sameSong(const QString &artist, const QString &song, const QString &otherArtist,
-              const QString &otherSong)
-{
-    const QString title = comparable(song);
-    return !title.isEmpty() && title == comparable(otherSong) &&
-           comparable(artist) == comparable(otherArtist);
 }
 
 qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs, const QDateTime &now)
@@ -177,14 +175,15 @@ QString withoutTimestamps(const QString &synced)
 }
 
 QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
-                        const QString &song)
+                        const QString &song, int seconds)
 {
+    using namespace songnames;
     const QString wantedArtist = comparable(artist);
     const QString wantedSong = comparable(song);
+    const QString tidiedArtist = comparable(tidyArtist(artist));
+    const QString tidiedSong = comparable(tidyTitle(song));
     QList<ApiMatch> rows;
     for (const LrclibTrack &track : tracks) {
-        if (rows.size() == kApiMatchCount)
-            break;
         ApiMatch match;
         if (track.instrumental)
             match.lyrics = kInstrumental;
@@ -199,13 +198,21 @@ QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
         match.artist = track.artistName;
         match.song = track.trackName;
         match.album = track.albumName;
-        match.seconds = int(std::lround(track.duration));
-        match.relevancy = comparable(track.artistName) == wantedArtist &&
-                                  comparable(track.trackName) == wantedSong
-                              ? kRelevancyHigh
-                              : kRelevancyMedium;
+        match.seconds = secondsOf(track.duration);
+        const QString rowArtist = comparable(track.artistName);
+        const QString rowSong = comparable(track.trackName);
+        const bool named = (rowArtist == wantedArtist && rowSong == wantedSong) ||
+                           (rowArtist == tidiedArtist && rowSong == tidiedSong);
+        match.relevancy = named ? kRelevancyHigh : kRelevancyMedium;
         rows.append(match);
     }
+    // The player's own length tells one recording from another of the same name.
+    if (seconds > 0)
+        std::stable_partition(rows.begin(), rows.end(), [seconds](const ApiMatch &row) {
+            return row.seconds > 0 && lengthsAgree(row.seconds, seconds);
+        });
+    if (rows.size() > kApiMatchCount)
+        rows.resize(kApiMatchCount);
     return rows;
 }
 
@@ -215,7 +222,14 @@ LrclibQuery::LrclibQuery(QNetworkAccessManager &network, Request request, QObjec
     : QObject(parent)
     , m_network(network)
     , m_request(std::move(request))
+    , m_tidiedArtist(songnames::tidyArtist(m_request.artist))
+    , m_tidiedSong(songnames::tidyTitle(m_request.song))
+    , m_limitTimer(new QTimer(this))
 {
+    m_limitTimer->setSingleShot(true);
+    m_limitTimer->setInterval(m_request.requestLimitMs);
+    connect(m_limitTimer, &QTimer::timeout, this,
+            [this] { giveUpRequest(QStringLiteral("not done within the time limit")); });
     ask(lrclib::getAddress(m_request.base, m_request.artist, m_request.song, m_request.hints));
 }
 
@@ -235,32 +249,92 @@ void LrclibQuery::ask(const QUrl &address)
         m_reply->deleteLater();
     }
     m_body.clear();
+    m_failure.clear();
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_request.userAgent);
     request.setRawHeader("Accept", "application/json");
+    // Qt would name the machine's language here; every user sends the same.
+    request.setRawHeader("Accept-Language", "en");
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(m_request.inactivityMs);
     m_reply = m_network.get(request);
     m_reply->setParent(this);
+    // Qt reads ahead of the program without a bound: a huge reply would be held in memory whole
+    // before it could be refused.
+    m_reply->setReadBufferSize(kReadAheadBytes);
+    m_limitTimer->start();
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        bool known = false;
+        const qint64 length =
+            m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > kMaxReplyBytes)
+            giveUpRequest(QStringLiteral("reply over 16 MiB"));
+    });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        // Refused before it is taken in, so the body never grows past the limit.
+        if (m_reply->bytesAvailable() > kMaxReplyBytes - m_body.size())
+            return giveUpRequest(QStringLiteral("reply over 16 MiB"));
         m_body += m_reply->readAll();
-        if (m_body.size() > kMaxReplyBytes) {
-            m_tooLarge = true;
-            m_body.clear();
-            m_reply->abort();
-        }
     });
     connect(m_reply, &QNetworkReply::finished, this, &LrclibQuery::onReplyFinished);
+}
+
+void LrclibQuery::giveUpRequest(const QString &why)
+{
+    if (!m_reply || !m_failure.isEmpty())
+        return;
+    m_failure = why;
+    m_body.clear();
+    // The reply's finished follows at once and ends the query with the reason.
+    m_reply->abort();
+}
+
+bool LrclibQuery::askNext()
+{
+    using namespace lrclib;
+    const bool tidied = m_tidiedArtist != m_request.artist || m_tidiedSong != m_request.song;
+    switch (m_step) {
+    case Step::Get:
+        if (tidied) {
+            m_step = Step::GetTidied;
+            TrackHints hints = m_request.hints;
+            hints.album = songnames::tidyTitle(hints.album);
+            ask(getAddress(m_request.base, m_tidiedArtist, m_tidiedSong, hints));
+            return true;
+        }
+        [[fallthrough]];
+    case Step::GetTidied:
+        m_step = Step::Search;
+        ask(searchAddress(m_request.base, m_tidiedArtist, m_tidiedSong));
+        return true;
+    case Step::Search:
+        m_step = Step::Query;
+        ask(queryAddress(m_request.base, m_tidiedArtist, m_tidiedSong));
+        return true;
+    case Step::Query:
+    case Step::Done:
+        m_step = Step::Done;
+        return false;
+    }
+    return false;
 }
 
 void LrclibQuery::onReplyFinished()
 {
     using End = LrclibResult::End;
-    if (m_tooLarge)
-        return end({End::Failed, {}, QStringLiteral("reply over 16 MiB")});
-    m_body += m_reply->readAll();
+    m_limitTimer->stop();
+    if (!m_failure.isEmpty())
+        return end({End::Failed, {}, m_failure});
+    // A reply Qt aborted (its transfer time-out) is closed: reading it would only complain.
+    if (m_reply->isOpen()) {
+        if (m_reply->bytesAvailable() > kMaxReplyBytes - m_body.size())
+            return end({End::Failed, {}, QStringLiteral("reply over 16 MiB")});
+        m_body += m_reply->readAll();
+    }
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = m_reply->error();
     // Network, proxy and TLS errors come before the content errors that a status brings.
@@ -289,11 +363,10 @@ void LrclibQuery::onReplyFinished()
         Q_EMIT waiting(wait);
         return;
     }
+    const bool searched = m_step == Step::Search || m_step == Step::Query;
     if (status == 404) {
-        if (m_searched)
-            return end({End::NotFound, {}, {}, true});
-        m_searched = true;
-        ask(lrclib::searchAddress(m_request.base, m_request.artist, m_request.song));
+        if (!askNext())
+            end({End::NotFound, {}, {}, searched});
         return;
     }
     if (status != 200) {
@@ -305,9 +378,14 @@ void LrclibQuery::onReplyFinished()
     const std::optional<QList<LrclibTrack>> tracks = lrclib::parseTracks(m_body);
     if (!tracks)
         return end({End::Failed, {}, QStringLiteral("unreadable reply")});
-    QList<ApiMatch> rows = lrclib::matches(*tracks, m_request.artist, m_request.song);
-    const End found = rows.isEmpty() ? End::NotFound : End::Found;
-    end({found, std::move(rows), {}, m_searched});
+    QList<ApiMatch> rows =
+        lrclib::matches(*tracks, m_request.artist, m_request.song, m_request.hints.seconds);
+    if (rows.isEmpty()) {
+        if (!askNext())
+            end({End::NotFound, {}, {}, searched});
+        return;
+    }
+    end({End::Found, std::move(rows), {}, searched});
 }
 
 bool LrclibQuery::isWaiting() const
@@ -326,6 +404,7 @@ void LrclibQuery::abort()
     end({LrclibResult::End::Failed, {}, QStringLiteral("stopped")});
     if (m_retryTimer)
         m_retryTimer->stop();
+    m_limitTimer->stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -337,6 +416,7 @@ void LrclibQuery::end(LrclibResult result)
     if (m_finished)
         return;
     m_finished = true;
+    m_limitTimer->stop();
     Q_EMIT finished(result);
 }
 

@@ -36,6 +36,8 @@ inline const QString kInstrumental = QStringLiteral("(instrumental)");
 QUrl getAddress(const QUrl &base, const QString &artist, const QString &song,
                 const TrackHints &hints);
 QUrl searchAddress(const QUrl &base, const QString &artist, const QString &song);
+// A search of LRCLIB's full text: "/api/search?q=artist title".
+QUrl queryAddress(const QUrl &base, const QString &artist, const QString &song);
 
 // The tracks of a reply: one object (get) or an array of them (search). No value when the
 // reply is not such JSON.
@@ -43,13 +45,6 @@ std::optional<QList<LrclibTrack>> parseTracks(const QByteArray &json);
 
 // What an error reply says of itself: "name: message", or empty.
 QString errorText(const QByteArray &json);
-
-// A name as LRCLIB's results are compared: lower case, without punctuation or spaces.
-QString comparable(const QString &name);
-
-// The same song to LRCLIB: artists and titles equal once made comparable.
-bool sameSong(const QString &artist, const QString &song, const QString &otherArtist,
-              const QString &otherSong);
 
 // How long to wait before asking again after a 429 or 5xx: Retry-After when it says (seconds,
 // or an HTTP date, counted from now), else baseMs doubled for each earlier retry.
@@ -59,9 +54,14 @@ qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs,
 // Synced lyrics without their time stamps and tags, as plain lines.
 QString withoutTimestamps(const QString &synced);
 
-// The rows of the tracks that have lyrics, at most kApiMatchCount, in the server's order.
+// The rows of the tracks that have lyrics, at most kApiMatchCount, in the server's order but
+// those within a few seconds of seconds (when it is known) first. A row is rated High when its
+// names are the song's, as given or tidied.
 QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
-                        const QString &song);
+                        const QString &song, int seconds = 0);
+
+// The longest a song may be, and what LRCLIB's duration is held to.
+inline constexpr int kMaxSeconds = 24 * 60 * 60;
 
 } // namespace lrclib
 
@@ -74,8 +74,10 @@ struct LrclibResult {
     bool fromSearch = false;
 };
 
-// Asks LRCLIB for one song: /api/get, then /api/search when get has no such track. It ends
-// exactly once with finished; abort() ends it at once, as failed.
+// Asks LRCLIB for one song, at most four requests: /api/get with the names as given; on a miss
+// /api/get again with the names tidied (when tidying changes them), then /api/search with the
+// tidied names, then /api/search?q= with both in one. It ends exactly once with finished;
+// abort() ends it at once, as failed.
 class LrclibQuery final : public QObject {
     Q_OBJECT
 public:
@@ -91,6 +93,9 @@ public:
         int retries = 0;
         int backoffBaseMs = 1000;
         int maxWaitMs = 120000;
+        // The longest one request may take, however lively: a reply dripping a byte now and
+        // then must not hold a query for ever.
+        int requestLimitMs = 60000;
     };
 
     LrclibQuery(QNetworkAccessManager &network, Request request, QObject *parent = nullptr);
@@ -106,20 +111,29 @@ Q_SIGNALS:
     void waiting(qint64 ms);
 
 private:
+    // The requests of a query, in the order they are made.
+    enum class Step { Get, GetTidied, Search, Query, Done };
+
     void ask(const QUrl &address);
     void askAgain();
+    // Moves on to the next request after a miss; false when there is none left.
+    bool askNext();
     void onReplyFinished();
+    void giveUpRequest(const QString &why);
     void end(LrclibResult result);
 
     QNetworkAccessManager &m_network;
     Request m_request;
+    QString m_tidiedArtist;
+    QString m_tidiedSong;
     QNetworkReply *m_reply = nullptr;
     QTimer *m_retryTimer = nullptr;
+    QTimer *m_limitTimer = nullptr;
     QUrl m_address;
+    Step m_step = Step::Get;
     int m_retriesDone = 0;
     QByteArray m_body;
-    bool m_searched = false;
-    bool m_tooLarge = false;
+    QString m_failure; // why the request in flight was given up by the query itself
     bool m_finished = false;
 };
 

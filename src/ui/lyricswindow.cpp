@@ -1,5 +1,6 @@
 #include "lyricswindow.h"
 
+#include "model/songnames.h"
 #include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
 #include "player/lrc.h"
@@ -619,8 +620,8 @@ void LyricsWindow::refreshFollowing(bool restart)
     QString title;
     const bool plays =
         match && player && player->track.searchNames(&artist, &title) &&
-        (lrclib::sameSong(artist, title, match->artist, match->song) ||
-         lrclib::sameSong(artist, title, m_engine.state().artist, m_engine.state().song));
+        (songnames::sameSong({artist, title}, {match->artist, match->song}) ||
+         songnames::sameSong({artist, title}, {m_engine.state().artist, m_engine.state().song}));
     if (!plays) {
         if (m_follow->isFollowing() && !restart)
             showLyrics(m_engine.lyricsOfRow(shownRow()));

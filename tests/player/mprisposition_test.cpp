@@ -132,3 +132,37 @@ TEST_F(MprisPositionTest, ThePlayersRateIsReadAndKeptCurrent)
 }
 
 } // namespace
+
+namespace {
+
+// VLC tells its position in steps of about 280 ms: a read that lands just behind the position
+// carried forward is its coarse clock, and the position (and so the highlight) never goes back
+// for it. A real jump back is still followed.
+TEST_F(MprisPositionTest, APlayerThatTellsItsPositionInStepsNeverSeemsToMoveBack)
+{
+    player->setPositionStep(280'000);
+    player->setPosition(5'000'000);
+    player->setStatus(QStringLiteral("Playing"));
+    position->setReadInterval(20);
+    position->follow(player->owner(), MprisStatus::Playing, 1.0);
+    ASSERT_TRUE(waitUntil([this] { return position->isKnown(); }, kWaitMs));
+
+    qint64 last = position->positionMs();
+    int backwards = 0;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        const qint64 now = position->positionMs();
+        backwards += now < last;
+        last = now;
+    });
+    sample.start(5);
+    const int reads = player->positionReads();
+    ASSERT_TRUE(waitUntil([&] { return player->positionReads() >= reads + 60; }, 10000));
+    sample.stop();
+    EXPECT_EQ(backwards, 0);
+
+    player->setPosition(1'000'000); // back without a Seeked, as a player may
+    EXPECT_TRUE(waitUntil([this] { return position->positionMs() < 2000; }, kWaitMs));
+}
+
+} // namespace

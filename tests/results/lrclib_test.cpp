@@ -30,30 +30,6 @@ QByteArray track(const QByteArray &fields)
 const QByteArray kBoth = track(R"("plainLyrics":"line one\nline two",)"
                                R"("syncedLyrics":"[00:01.00] line one\n[00:02.50]line two")");
 
-TEST(Lrclib, TheSameSongIsTheSameOnceMadeComparable)
-{
-    struct Case {
-        const char *name;
-        const char *artist, *song, *otherArtist, *otherSong;
-        bool same;
-    };
-    const Case cases[] = {
-        {"equal", "Some Band", "Hello", "Some Band", "Hello", true},
-        {"case, spaces and punctuation", "Sigur Rós", "Hoppípolla!", "sigur rós", "Hoppí-polla",
-         true},
-        {"another title", "Some Band", "Hello", "Some Band", "Goodbye", false},
-        {"another artist", "Some Band", "Hello", "Other Band", "Hello", false},
-        {"no title at all", "Some Band", "", "Some Band", "", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(lrclib::sameSong(QString::fromUtf8(c.artist), QString::fromUtf8(c.song),
-                                   QString::fromUtf8(c.otherArtist),
-                                   QString::fromUtf8(c.otherSong)),
-                  c.same);
-    }
-}
-
 TEST(Lrclib, AddressesCarryTheNamesAsUtf8AndWhatThePlayerKnows)
 {
     const QUrl base(QStringLiteral("https://lrclib.net"));

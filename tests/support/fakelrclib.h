@@ -3,15 +3,81 @@
 #include "fakelyricssite.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
+#include <QUrlQuery>
+
+#include <cstdlib>
 
 namespace melvane::test {
+
+// One track a fake LRCLIB knows.
+struct CatalogueTrack {
+    QString artist;
+    QString title;
+    QString album;
+    int seconds = 0;
+    QString plain;
+    QString synced;
+};
 
 // LRCLIB on loopback: a fake site that answers its two endpoints for one artist and song, and
 // 404 to everything else.
 class FakeLrclib final {
 public:
+    // From now on answers as LRCLIB does for the tracks it knows, by their clean names only:
+    // /api/get takes an artist and a title equal but for case (and a duration within 2 s when
+    // one is given); /api/search takes every word of track_name and artist_name, or of q,
+    // found in the track's names. Everything else is a 404 or an empty list.
+    void knowTracks(QList<CatalogueTrack> tracks)
+    {
+        m_site.setResponder([tracks](const QByteArray &path) -> std::optional<SiteScript> {
+            const QUrl url(QString::fromLatin1("http://x") + QString::fromLatin1(path));
+            const QUrlQuery query(url);
+            auto value = [&query](const char *key) {
+                return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+            };
+            auto hasWords = [](const QString &text, const QString &words) {
+                for (const QString &word : words.toLower().split(u' ', Qt::SkipEmptyParts)) {
+                    if (!text.toLower().contains(word))
+                        return false;
+                }
+                return true;
+            };
+            QJsonArray found;
+            for (const CatalogueTrack &track : tracks) {
+                bool match = false;
+                if (url.path() == QLatin1String("/api/get")) {
+                    const int duration = value("duration").toInt();
+                    match = track.artist.compare(value("artist_name"), Qt::CaseInsensitive) == 0 &&
+                            track.title.compare(value("track_name"), Qt::CaseInsensitive) == 0 &&
+                            (duration == 0 || std::abs(duration - track.seconds) <= 2);
+                } else if (url.path() == QLatin1String("/api/search")) {
+                    match = query.hasQueryItem(QStringLiteral("q"))
+                                ? hasWords(track.artist + u' ' + track.title, value("q"))
+                                : hasWords(track.title, value("track_name")) &&
+                                      hasWords(track.artist, value("artist_name"));
+                }
+                if (match)
+                    found.append(QJsonObject{{QStringLiteral("trackName"), track.title},
+                                             {QStringLiteral("artistName"), track.artist},
+                                             {QStringLiteral("albumName"), track.album},
+                                             {QStringLiteral("duration"), track.seconds},
+                                             {QStringLiteral("instrumental"), false},
+                                             {QStringLiteral("plainLyrics"), track.plain},
+                                             {QStringLiteral("syncedLyrics"), track.synced}});
+            }
+            if (url.path() == QLatin1String("/api/search"))
+                return reply(200, QJsonDocument(found).toJson(QJsonDocument::Compact));
+            if (found.isEmpty())
+                return reply(404, R"({"statusCode":404,"name":"TrackNotFound","message":"no"})");
+            return reply(200, QJsonDocument(found.first().toObject()).toJson());
+        });
+    }
+
     bool listen()
     {
         m_site.setScript(reply(404, R"({"statusCode":404,"name":"TrackNotFound","message":"no"})"));

@@ -375,6 +375,10 @@ void FakeLyricsSite::acceptPending()
 
 SiteScript FakeLyricsSite::scriptFor(const QByteArray &path)
 {
+    if (m_responder) {
+        if (std::optional<SiteScript> script = m_responder(path))
+            return *script;
+    }
     if (auto sequence = m_sequences.find(path); sequence != m_sequences.end()) {
         if (sequence->size() > 1)
             return sequence->takeFirst();

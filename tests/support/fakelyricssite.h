@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+#include <optional>
+
 namespace melvane::test {
 
 // What a fake site does with one connection once the request has fully arrived.
@@ -59,6 +62,9 @@ public:
     void setRoute(const QByteArray &path, SiteScript script);
     // The path's requests get these scripts in turn; the last one answers the rest.
     void setRouteSequence(const QByteArray &path, QList<SiteScript> scripts);
+    // Asked first for every path; no value leaves the path to the routes and the script.
+    using Responder = std::function<std::optional<SiteScript>(const QByteArray &path)>;
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
     void acceptNothing();
 
     QList<QByteArray> requests() const;
@@ -89,6 +95,7 @@ private:
     QTcpServer *m_server = new QTcpServer(this);
     quint16 m_port = 0;
     SiteScript m_script = SiteScript::closeWithoutData();
+    Responder m_responder;
     QHash<QByteArray, SiteScript> m_routes;
     QHash<QByteArray, QList<SiteScript>> m_sequences;
     QList<QByteArray> m_requests;

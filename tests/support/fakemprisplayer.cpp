@@ -94,7 +94,8 @@ qint64 FakeMprisPlayer::positionUs() const
 {
     if (!m_playingSince.isValid())
         return m_positionUs;
-    return m_positionUs + qint64(double(m_playingSince.nsecsElapsed()) / 1000.0 * m_rate);
+    const qint64 moved = qint64(double(m_playingSince.nsecsElapsed()) / 1000.0 * m_rate);
+    return m_positionUs + (m_stepUs > 0 ? moved / m_stepUs * m_stepUs : moved);
 }
 
 void FakeMprisPlayer::announce(const QVariantMap &changes)

@@ -41,6 +41,9 @@ public:
     // Jumps to a position and says so with Seeked, as a player does when the user seeks.
     void seek(qint64 positionUs);
     void setRate(double rate);
+    // Tells its position in steps of this many microseconds while it plays, as VLC does
+    // (about 280 ms); 0: exactly.
+    void setPositionStep(qint64 stepUs) { m_stepUs = stepUs; }
     qint64 positionUs() const;
     double rate() const { return m_rate; }
     int positionReads() const { return m_positionReads; }
@@ -83,6 +86,7 @@ private:
     qint64 m_positionUs = 0;
     QElapsedTimer m_playingSince; // valid while it plays
     double m_rate = 1.0;
+    qint64 m_stepUs = 0;
 };
 
 // Why D-Bus tests cannot run here; empty when the private session bus the test command starts
