@@ -39,7 +39,7 @@ void BM_LoadCacheFileOfMatchTerminators(benchmark::State &state)
     qsizetype rows = 0;
     for (auto _ : state) {
         const std::optional<QByteArray> read = readLyricsCacheFile(path);
-        rows = decodeLyricsCache(read.value_or(QByteArray())).size();
+        rows = decodeLyricsCache(read.value_or(QByteArray())).results.size();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);

@@ -36,7 +36,7 @@ void BM_LrclibReplyToRows(benchmark::State &state)
     const QByteArray reply = searchReply();
     for (auto _ : state) {
         const std::optional<QList<LrclibTrack>> tracks = lrclib::parseTracks(reply);
-        QList<ApiMatch> rows =
+        QList<FoundMatch> rows =
             lrclib::matches(*tracks, QStringLiteral("Some Band"), QStringLiteral("Hello"));
         benchmark::DoNotOptimize(rows);
     }

@@ -4,7 +4,7 @@
 #include "results/cuttingrules.h"
 #include "results/listingwalk.h"
 #include "results/lyricscache.h"
-#include "results/resultcollector.h"
+#include "results/resultstore.h"
 #include "search/searchengine.h"
 #include "support/fixturesites.h"
 #include "support/scriptedprompts.h"
@@ -119,7 +119,7 @@ void BM_CutLargePage(benchmark::State &state)
         QString reply = page;
         reply.detach();
         state.ResumeTiming();
-        const std::optional<QString> lyrics = cutLyrics(1, reply);
+        const std::optional<QString> lyrics = cutLyrics(kSiteRules[1].cut, reply);
         benchmark::DoNotOptimize(tidyLyrics(*lyrics));
     }
     state.SetComplexityN(state.range(0));
@@ -191,15 +191,15 @@ void BM_WalkLargeListing(benchmark::State &state)
         search.searchIdle = false;
         search.artist = QStringLiteral("Some Band");
         search.song = QStringLiteral("Hello");
-        search.slots[kListingSource].replyText = listing;
-        ResultCollector results(search, table);
+        ResultStore results(search, table);
         int rows = 0;
         results.setRowSink([&rows](const SearchResult &) { ++rows; });
-        ListingWalk walk(search, table, results, options, network);
+        ListingWalk walk(kListingSource, results, options, network);
         bool ended = false;
         QObject::connect(&walk, &ListingWalk::finished, &walk, [&ended] { ended = true; });
         state.ResumeTiming();
-        walk.start();
+        walk.start(listing, search.artist, search.song,
+                   QStringLiteral("http://") + table.row(kListingSource).address.text + u'/');
         if (!waitUntil([&ended] { return ended; }, 30000)) {
             state.SkipWithError("the walk did not end");
             return;
@@ -212,25 +212,30 @@ void BM_WalkLargeListing(benchmark::State &state)
 BENCHMARK(BM_WalkLargeListing)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // 100 matches of 10 KiB each.
-SearchState largeResult()
+QByteArray largeResult()
 {
-    SearchState state;
-    const QString lyrics = QString(10 * 1024, QLatin1Char('l'));
+    const SourceTable table;
+    SearchState search;
+    ResultStore store(search, table);
+    const FoundMatch match{QStringLiteral("High"),
+                           QStringLiteral("Artist"),
+                           QStringLiteral("Song"),
+                           {},
+                           0,
+                           QString(10 * 1024, QLatin1Char('l')),
+                           {}};
     for (int slot = 1; slot <= 100; ++slot)
-        state.listingMatches[slot] = {lyrics, QStringLiteral("Artist"), QStringLiteral("Song"),
-                                      QStringLiteral("High")};
-    state.slots[0] = {
-        {}, {}, lyrics, QStringLiteral("Artist"), QStringLiteral("Song"), QStringLiteral("High")};
-    return state;
+        store.match({kListingSource, slot}) = match;
+    store.match({0, 0}) = match;
+    return encodeLyricsCache(table, store);
 }
 
 void BM_SaveLargeCacheFile(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const SearchState result = largeResult();
     const QString path = dir.filePath(QStringLiteral("a - b.lyr"));
     for (auto _ : state)
-        writeLyricsCache(path, encodeLyricsCache(result));
+        writeLyricsCache(path, largeResult());
 }
 BENCHMARK(BM_SaveLargeCacheFile)->Unit(benchmark::kMillisecond);
 
@@ -238,7 +243,7 @@ void BM_LoadLargeCacheFile(benchmark::State &state)
 {
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("Artist - Song.lyr"));
-    writeLyricsCache(path, encodeLyricsCache(largeResult()));
+    writeLyricsCache(path, largeResult());
     ScriptedPrompts prompts;
     SearchEngine engine(SourceTable(), ProgramFolder(home.path(), home.path()), prompts);
     int rows = 0;

@@ -2,8 +2,12 @@
 // whatever the fields hold, a file written back reads as exactly the records and matches that
 // were written, and never a match past slot 100.
 #include "model/searchstate.h"
+#include "model/sourcetable.h"
 #include "platform/codec1252.h"
+#include "results/listingwalk.h"
+#include "results/lrclib.h"
 #include "results/lyricscache.h"
+#include "results/resultstore.h"
 
 #include <array>
 #include <cstddef>
@@ -19,23 +23,32 @@ void check(bool condition)
         __builtin_trap();
 }
 
+bool hasLyrics(const ResultStore &store, RowKey key)
+{
+    const FoundMatch *match = store.find(key);
+    return match && !match->lyrics.isEmpty();
+}
+
 // The listing matches the writer stores: from slot 0 or 1 up to the first empty one, at most
 // slots 0 to 99.
-int writtenMatches(const SearchState &state)
+int writtenMatches(const ResultStore &store)
 {
-    int slot = state.listingMatches[0].lyrics.isEmpty() ? 1 : 0;
+    int slot = hasLyrics(store, {kListingSource, 0}) ? 0 : 1;
     const int first = slot;
-    while (slot < kListingSlotCount - 1 && !state.listingMatches[slot].lyrics.isEmpty())
+    while (slot < kListingSlotCount - 1 && hasLyrics(store, {kListingSource, slot}))
         ++slot;
     return slot - first;
 }
 
-// The API rows the writer stores: from the first up to the first without lyrics.
-int writtenApiRows(const SearchState &state)
+// The API rows the writer stores: in number order up to the first without lyrics.
+int writtenApiRows(const ResultStore &store)
 {
     int rows = 0;
-    while (rows < kApiMatchCount && !state.apiMatches[rows].lyrics.isEmpty())
+    for (const auto &[number, match] : store.matchesOf(kLrclibSource)) {
+        if (match->lyrics.isEmpty())
+            break;
         ++rows;
+    }
     return rows;
 }
 
@@ -44,19 +57,20 @@ int writtenApiRows(const SearchState &state)
 void checkLyricsRoundTrip(const QByteArray &input)
 {
     const QString text = codec1252::toUnicode(input);
-    if (text.isEmpty())
-        return;
     QString kept = text;
     kept.removeIf([](QChar c) { return c.unicode() >= 1 && c.unicode() <= 3; });
-    SearchState state;
-    state.slots[0].lyrics = text;
-    state.slots[0].resultRelevancy = QStringLiteral("High");
-    state.listingMatches[1] = {text, QStringLiteral("a"), QStringLiteral("s"),
-                               QStringLiteral("High")};
-    const QList<CachedResult> read = decodeLyricsCache(encodeLyricsCache(state));
+    if (kept.isEmpty())
+        return;
+    const SourceTable table;
+    SearchState search;
+    ResultStore store(search, table);
+    store.match({0, 0}) = {QStringLiteral("High"), {}, {}, {}, 0, text, {}};
+    store.match({kListingSource, 1}) = {
+        QStringLiteral("High"), QStringLiteral("a"), QStringLiteral("s"), {}, 0, text, {}};
+    const QList<CachedResult> read = decodeLyricsCache(encodeLyricsCache(table, store)).results;
     check(read.size() == 2);
     check(read[0].source == 0 && read[0].lyrics == kept);
-    check(read[1].source == kListingSource && read[1].match == 1 && read[1].lyrics == kept);
+    check(read[1].source == kListingSource && read[1].number == 1 && read[1].lyrics == kept);
 }
 
 } // namespace
@@ -66,39 +80,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     checkLyricsRoundTrip(input);
 
-    SearchState state;
-    for (const CachedResult &result : decodeLyricsCache(input)) {
+    const SourceTable table;
+    SearchState search;
+    ResultStore store(search, table);
+    const CachedSearch cached = decodeLyricsCache(input);
+    for (const CachedResult &result : cached.results) {
         check(result.source >= 0 && result.source < kSourceCount);
-        if (kSourceKinds[result.source] == SourceKind::Api) {
-            check(result.match >= 1 && result.match <= kApiMatchCount);
-            state.apiMatches[result.match - 1] = {result.relevancy, result.artist,  result.song,
-                                                  result.album,     result.seconds, result.lyrics,
-                                                  result.synced};
-        } else if (result.source == kListingSource) {
+        check(!result.lyrics.isEmpty());
+        if (kSiteRules[result.source].kind == SourceKind::Api)
+            check(result.number >= 1 && result.number <= lrclib::kApiMatchCount);
+        else if (result.source == kListingSource)
             // Slot 100 is the last one read.
-            check(result.match >= 1 && result.match < kListingSlotCount);
-            state.listingMatches[result.match] = {result.lyrics, result.artist, result.song,
-                                                  result.relevancy};
-        } else {
-            check(result.match == 0);
-            state.slots[result.source].lyrics = result.lyrics;
-            state.slots[result.source].resultArtist = result.artist;
-            state.slots[result.source].resultSong = result.song;
-            state.slots[result.source].resultRelevancy = result.relevancy;
-        }
+            check(result.number >= 1 && result.number < kListingSlotCount);
+        else
+            check(result.number == 0);
+        store.match({result.source, result.number}) = {
+            result.relevancy, result.artist, result.song,  result.album,
+            result.seconds,   result.lyrics, result.synced};
     }
 
     // Characters 1, 2 and 3 inside a field must not forge a record or a match.
     std::array<int, kSourceCount> rows{};
-    for (const CachedResult &result : decodeLyricsCache(encodeLyricsCache(state, true)))
+    const CachedSearch written =
+        decodeLyricsCache(encodeLyricsCache(table, store, true, cached.pick));
+    check(written.pick == cached.pick);
+    for (const CachedResult &result : written.results)
         ++rows[result.source];
     for (int source = 0; source < kSourceCount; ++source) {
-        if (kSourceKinds[source] == SourceKind::Api)
-            check(rows[source] == writtenApiRows(state));
+        if (kSiteRules[source].kind == SourceKind::Api)
+            check(rows[source] == writtenApiRows(store));
         else if (source == kListingSource)
-            check(rows[source] == writtenMatches(state));
+            check(rows[source] == writtenMatches(store));
         else
-            check(rows[source] == (state.slots[source].lyrics.isEmpty() ? 0 : 1));
+            check(rows[source] == (hasLyrics(store, {source, 0}) ? 1 : 0));
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 // The page sites' cutting rules and the tidying on any reply.
+#include "model/siterules.h"
 #include "platform/codec1252.h"
 #include "results/cuttingrules.h"
 
@@ -8,9 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString reply = melvane::codec1252::toUnicode(QByteArrayView(data, qsizetype(size)));
-    for (int index : {0, 1, 2, 4}) {
+    for (const melvane::SiteRule &rule : melvane::kSiteRules) {
         QString rest = reply;
-        if (const std::optional<QString> lyrics = melvane::cutLyrics(index, rest))
+        if (const std::optional<QString> lyrics = melvane::cutLyrics(rule.cut, rest))
             melvane::tidyLyrics(*lyrics);
         melvane::tidyLyrics(reply);
     }

@@ -3,6 +3,7 @@
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
 #include "platform/prompts.h"
+#include "platform/reporttext.h"
 #include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "search/searchengine.h"
@@ -15,12 +16,22 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace melvane {
 
 namespace {
+
+void writeBytes(const QByteArray &bytes, std::FILE *to)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+}
+
+// One line on standard error, after "melvane: ", made safe for a terminal.
+void say(std::FILE *err, const QString &text)
+{
+    writeBytes("melvane: " + escapedForReport(text).toLocal8Bit() + '\n', err);
+}
 
 // Message boxes become lines on standard error.
 class ConsolePrompts final : public Prompts {
@@ -28,10 +39,7 @@ public:
     explicit ConsolePrompts(std::FILE *err)
         : m_err(err)
     {}
-    void message(const QString &text, PromptIcon) override
-    {
-        std::fprintf(m_err, "%s\n", text.toLocal8Bit().constData());
-    }
+    void message(const QString &text, PromptIcon) override { say(m_err, text); }
     std::optional<QString> saveFileName(const QString &, const QString &) override
     {
         return std::nullopt;
@@ -42,23 +50,14 @@ private:
     std::FILE *m_err;
 };
 
-// The source boxes, "Only show high relevancy matches" and "Sort by relevancy" of settings.ini,
-// read as the window reads them.
-void applySettings(const QString &path, OptionFlags &options)
+// The options of settings.ini, read as the window reads them.
+OptionFlags optionsOf(const QString &path)
 {
+    OptionFlags options;
     options.sortByRelevancy = true; // as without a settings file
-    const std::optional<QList<QString>> lines = settingsfile::readLines(path);
-    if (!lines)
-        return;
-    const SettingsRecord record = SettingsRecord::decode(*lines);
-    for (int i = 0; i < kSourceCount; ++i) {
-        if (record.sources[i])
-            options.sourceEnabled[i] = record.sources[i] == BoxState::Checked;
-    }
-    if (record.onlyHighRelevancy)
-        options.onlyHighRelevancy = record.onlyHighRelevancy == BoxState::Checked;
-    if (record.sortByRelevancy)
-        options.sortByRelevancy = *record.sortByRelevancy;
+    if (const std::optional<QList<QString>> lines = settingsfile::readLines(path))
+        return SettingsRecord::decode(*lines).options(options);
+    return options;
 }
 
 // What the players on the bus have all answered within, even when one of them hangs: the list
@@ -75,11 +74,10 @@ const MprisPlayer *followedPlayer(MprisFollower &follower)
         QTimer::singleShot(kPlayersWaitMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    const MprisPlayer *player = follower.followed();
-    return player && !player->track.title.isEmpty() ? player : nullptr;
+    return follower.followed();
 }
 
-// The followed player's song as it is searched; no value, and the message, when none plays.
+// The followed player's song as it is searched.
 struct PlayingSong {
     QString artist;
     QString title;
@@ -87,28 +85,45 @@ struct PlayingSong {
     QString player;
 };
 
-std::optional<PlayingSong> playingSong(std::FILE *err)
+// The exit code when no song can be searched for, after saying why; 0 with the song.
+int playingSong(std::FILE *err, PlayingSong *song)
 {
     MprisFollower follower(MprisFollower::sessionBusIfAny());
+    if (!follower.bus().isConnected()) {
+        say(err, QStringLiteral("no session bus, so no player can be followed"));
+        return 2;
+    }
     const MprisPlayer *player = followedPlayer(follower);
     if (!player) {
-        std::fprintf(err, "melvane: no player is playing\n");
-        return std::nullopt;
+        say(err, QStringLiteral("no player is playing"));
+        return 1;
     }
-    PlayingSong song{
-        {}, player->track.title, player->track.hints(), mprisPlayerName(player->busName)};
-    player->track.searchNames(&song.artist, &song.title);
-    return song;
+    song->player = mprisPlayerName(player->busName);
+    song->hints = player->track.hints();
+    song->title = player->track.shownTitle();
+    if (song->title.isEmpty()) {
+        say(err, song->player + QStringLiteral(" plays a song without a title"));
+        return 1;
+    }
+    player->track.searchNames(&song->artist, &song->title);
+    return 0;
 }
 
-// A field of a tab-separated line.
+// A field of a tab-separated line, made safe for a terminal.
 QByteArray field(QString text)
 {
     for (QChar &c : text) {
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
     }
-    return text.toLocal8Bit();
+    return escapedForReport(text).toLocal8Bit();
+}
+
+// Lines ended by LF alone, as text on Linux is.
+QString withLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 // What a search started from a player adds to the JSON document.
@@ -117,31 +132,23 @@ struct FromPlayer {
     QString player;
 };
 
-// Rows in the order the lyrics window would list them.
-void sortByRelevancy(QList<SearchResult> &rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const SearchResult &a, const SearchResult &b) {
-        return a.relevancy.compare(b.relevancy, Qt::CaseInsensitive) < 0;
-    });
-}
-
 // The rows and their lyrics as one JSON document.
 void printJson(const SearchEngine &engine, const QList<SearchResult> &rows,
                const FromPlayer *fromPlayer, std::FILE *out)
 {
     QJsonArray listed;
     for (const SearchResult &row : rows) {
-        const ApiMatch *match = engine.apiMatchOfRow(row);
+        const FoundMatch *match = engine.matchOfRow(row);
         QJsonObject object{{QStringLiteral("engine"), row.engine},
                            {QStringLiteral("relevancy"), row.relevancy},
                            {QStringLiteral("artist"), row.artist},
                            {QStringLiteral("song"), row.song},
-                           {QStringLiteral("id"), row.id},
-                           {QStringLiteral("lyrics"), engine.lyricsOfRow(row)}};
+                           {QStringLiteral("id"), row.id()},
+                           {QStringLiteral("lyrics"), withLf(engine.lyricsOfRow(row))}};
         object.insert(QStringLiteral("syncedLyrics"), match && !match->synced.isEmpty()
                                                           ? QJsonValue(match->synced)
                                                           : QJsonValue(QJsonValue::Null));
-        if (match) {
+        if (engine.sourceTable().row(row.key.source).kind == SourceKind::Api && match) {
             object.insert(QStringLiteral("album"), match->album);
             object.insert(QStringLiteral("duration"), match->seconds);
         }
@@ -155,38 +162,51 @@ void printJson(const SearchEngine &engine, const QList<SearchResult> &rows,
         document.insert(QStringLiteral("seconds"), fromPlayer->hints.seconds);
         document.insert(QStringLiteral("player"), fromPlayer->player);
     }
-    std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), out);
+    writeBytes(QJsonDocument(document).toJson(QJsonDocument::Indented), out);
 }
 
-// A line of tab-separated fields a row, then the first row's lyrics.
+// A line of tab-separated fields a row, then the first row's lyrics; nothing a server sent can
+// steer the terminal.
 void printText(const SearchEngine &engine, const QList<SearchResult> &rows, std::FILE *out)
 {
-    for (const SearchResult &row : rows) {
-        std::fprintf(out, "%s\t%s\t%s\t%s\n", row.engine.toLocal8Bit().constData(),
-                     row.relevancy.toLocal8Bit().constData(), row.artist.toLocal8Bit().constData(),
-                     row.song.toLocal8Bit().constData());
-    }
-    if (!rows.isEmpty()) {
-        QString lyrics = engine.lyricsOfRow(rows.first());
-        lyrics.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        lyrics.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        std::fprintf(out, "\n%s\n", lyrics.toLocal8Bit().constData());
-    }
+    for (const SearchResult &row : rows)
+        writeBytes(field(row.engine) + '\t' + field(row.relevancy) + '\t' + field(row.artist) +
+                       '\t' + field(row.song) + '\n',
+                   out);
+    if (rows.isEmpty())
+        return;
+    QByteArray lyrics = "\n";
+    for (const QString &line : withLf(engine.lyricsOfRow(rows.first())).split(u'\n'))
+        lyrics += escapedForReport(line).toLocal8Bit() + '\n';
+    writeBytes(lyrics, out);
 }
 
 // The first row with synced lyrics as an LRC file; false, and nothing printed, when none has them.
 bool printLrc(const SearchEngine &engine, const QList<SearchResult> &rows, std::FILE *out)
 {
     for (const SearchResult &row : rows) {
-        const ApiMatch *match = engine.apiMatchOfRow(row);
+        const FoundMatch *match = engine.matchOfRow(row);
         if (!match || match->synced.isEmpty())
             continue;
-        const QByteArray bytes = lrc::writeSynced(
-            match->synced, {match->artist, match->song, match->album, match->seconds});
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+        writeBytes(lrc::writeSynced(match->synced,
+                                    {match->artist, match->song, match->album, match->seconds}),
+                   out);
         return true;
     }
     return false;
+}
+
+// Rows in the order the lyrics window would list them, the row picked before first.
+void order(QList<SearchResult> &rows, bool byRelevancy, std::optional<RowKey> pick)
+{
+    if (byRelevancy)
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const SearchResult &a, const SearchResult &b) {
+                             return a.relevancy.compare(b.relevancy, Qt::CaseInsensitive) < 0;
+                         });
+    if (pick)
+        std::stable_partition(rows.begin(), rows.end(),
+                              [&pick](const SearchResult &row) { return row.key == *pick; });
 }
 
 int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
@@ -195,15 +215,23 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
 {
     ConsolePrompts prompts(err);
     SearchEngine engine(SourceTable(config), folder, prompts);
-    applySettings(folder.filePath(QStringLiteral("settings.ini")), engine.options());
+    // The start timer paces the windows; the command line asks at once.
+    EngineTimings timings;
+    timings.startMs = 0;
+    engine.setTimings(timings);
+    engine.options() = optionsOf(folder.filePath(QStringLiteral("settings.ini")));
     QList<SearchResult> rows;
+    QStringList failures;
     std::optional<SearchOutcome> outcome;
     QEventLoop loop;
-    QObject::connect(&engine, &SearchEngine::rowAdded, &loop, [&](const SearchResult &row) {
-        rows.append(row);
-        if (engine.options().sortByRelevancy)
-            sortByRelevancy(rows);
-    });
+    QObject::connect(&engine, &SearchEngine::rowAdded, &loop,
+                     [&rows](const SearchResult &row) { rows.append(row); });
+    QObject::connect(&engine, &SearchEngine::sourceFinished, &loop,
+                     [&](int index, const SourceOutcome &source) {
+                         if (source.end == SourceEnd::Failed || source.end == SourceEnd::TimedOut)
+                             failures << engine.sourceTable().row(index).label +
+                                             QStringLiteral(": ") + source.reason;
+                     });
     QObject::connect(&engine, &SearchEngine::searchFinished, &loop, [&](const SearchOutcome &end) {
         outcome = end;
         loop.quit();
@@ -214,29 +242,34 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
     if (!outcome)
         loop.exec();
     if (!outcome->fromCache && engine.state().sourcesStarted == 0) {
-        std::fprintf(err, "melvane: no lyrics source is enabled\n");
+        say(err, QStringLiteral("no lyrics source is enabled"));
         return 2;
     }
-    if (outcome->cacheWriteFailed)
-        std::fprintf(err, "melvane: the search could not be stored in %s\n",
-                     QFile::encodeName(engine.cacheFilePath()).constData());
+    if (outcome->cacheWriteFailed())
+        say(err, QStringLiteral("the search could not be stored in %1: %2")
+                     .arg(QString::fromLocal8Bit(QFile::encodeName(engine.cacheFilePath())),
+                          outcome->cacheWriteError));
+    order(rows, engine.options().sortByRelevancy, outcome->pick);
 
-    if (output == ConsoleOutput::Lrc) {
-        const bool printed = printLrc(engine, rows, out);
-        std::fflush(out);
-        if (printed)
-            return 0;
-        std::fprintf(err, "melvane: no result has lyrics with timings\n");
-        return rows.isEmpty() && outcome->sourceFailed ? 3 : 1;
-    }
+    const bool printed = output == ConsoleOutput::Lrc ? printLrc(engine, rows, out) : true;
     if (output == ConsoleOutput::Json)
         printJson(engine, rows, fromPlayer, out);
-    else
+    else if (output == ConsoleOutput::Text)
         printText(engine, rows, out);
     std::fflush(out);
-    if (!rows.isEmpty())
+    if (printed && !rows.isEmpty())
         return 0;
-    return outcome->sourceFailed ? 3 : 1;
+    for (const QString &failure : std::as_const(failures))
+        say(err, failure);
+    if (output == ConsoleOutput::Lrc) {
+        say(err, QStringLiteral("no result has lyrics with timings"));
+        return rows.isEmpty() && outcome->sourceFailed ? 3 : 1;
+    }
+    if (outcome->sourceFailed)
+        return 3;
+    say(err, QStringLiteral("no lyrics found for %1 \u2013 %2")
+                 .arg(engine.state().artist, engine.state().song));
+    return 1;
 }
 
 } // namespace
@@ -251,21 +284,25 @@ int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config
 int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config,
                      ConsoleOutput output, std::FILE *out, std::FILE *err)
 {
-    const std::optional<PlayingSong> song = playingSong(err);
-    if (!song)
+    PlayingSong song;
+    if (const int code = playingSong(err, &song); code != 0)
+        return code;
+    if (song.artist.isEmpty()) {
+        say(err, song.player + QStringLiteral(" plays a song without an artist"));
         return 1;
-    const FromPlayer from{song->hints, song->player};
-    return consoleSearch(folder, config, song->artist, song->title, &from, output, out, err);
+    }
+    const FromPlayer from{song.hints, song.player};
+    return consoleSearch(folder, config, song.artist, song.title, &from, output, out, err);
 }
 
 int runNowPlaying(std::FILE *out, std::FILE *err)
 {
-    const std::optional<PlayingSong> song = playingSong(err);
-    if (!song)
-        return 1;
-    std::fprintf(out, "%s\t%s\t%s\t%d\t%s\n", field(song->artist).constData(),
-                 field(song->title).constData(), field(song->hints.album).constData(),
-                 song->hints.seconds, field(song->player).constData());
+    PlayingSong song;
+    if (const int code = playingSong(err, &song); code != 0)
+        return code;
+    writeBytes(field(song.artist) + '\t' + field(song.title) + '\t' + field(song.hints.album) +
+                   '\t' + QByteArray::number(song.hints.seconds) + '\t' + field(song.player) + '\n',
+               out);
     std::fflush(out);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "libraryrun.h"
 
 #include "library/libraryreport.h"
-#include "model/sourcekinds.h"
+#include "model/siterules.h"
 #include "model/sourcetable.h"
 #include "platform/reporttext.h"
 

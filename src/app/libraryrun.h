@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/libraryjob.h"
-#include "platform/deploymentconfig.h"
+#include "model/deploymentconfig.h"
 
 #include <QObject>
 

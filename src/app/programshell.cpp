@@ -29,6 +29,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace melvane {
 
 ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &shell,
@@ -110,7 +112,10 @@ void ProgramShell::exitProgram()
         return;
     m_exiting = true;
     // Saved while every window still exists; a folder that cannot be written loses only this.
-    saveSettings(m_search, m_folder.filePath(QStringLiteral("settings.ini")));
+    const QString settings = m_folder.filePath(QStringLiteral("settings.ini"));
+    if (const WriteOutcome saved = saveSettings(m_search, settings); !saved.written)
+        std::fprintf(stderr, "melvane: %s could not be saved: %s\n",
+                     qPrintable(QDir::toNativeSeparators(settings)), qPrintable(saved.error));
     // The two windows only hide when asked to close.
     if (m_search.hasLyricsWindow())
         m_search.lyricsWindow()->hide();

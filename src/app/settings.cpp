@@ -195,7 +195,7 @@ void loadSettings(SearchWindow &search, const QString &path,
         setOnTop(search.lyricsWindow(), true);
 }
 
-bool saveSettings(SearchWindow &search, const QString &path)
+WriteOutcome saveSettings(SearchWindow &search, const QString &path)
 {
     const LyricsWindow *lyrics = search.lyricsWindow();
     const FontChoice &dialog = search.CommonDialog1;
@@ -223,7 +223,7 @@ bool saveSettings(SearchWindow &search, const QString &path)
     record.fontStrikethrough = dialog.strikethrough;
     record.fontUnderline = dialog.underline;
     record.autostart = ticked(search.controls().Check8);
-    return writeFileAtomically(path, settingsfile::encode(record.encode())).written;
+    return writeFileAtomically(path, settingsfile::encode(record.encode()));
 }
 
 } // namespace melvane

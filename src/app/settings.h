@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/atomicwrite.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,7 +16,8 @@ class SearchWindow;
 void loadSettings(SearchWindow &search, const QString &path,
                   const std::function<void()> &skipSplash);
 
-// Writes the 26 lines from the windows, their boxes and the font dialog, whole or not at all.
-bool saveSettings(SearchWindow &search, const QString &path);
+// Writes the lines from the windows, their boxes and the font dialog, whole or not at all, and
+// says why not.
+WriteOutcome saveSettings(SearchWindow &search, const QString &path);
 
 } // namespace melvane

@@ -228,7 +228,7 @@ void LibraryJob::apply(int index, const LrclibResult &result)
     LibraryTrack &track = m_tracks[index];
     if (result.end == LrclibResult::End::Failed)
         return settle(index, TrackOutcome::Failed, result.failure);
-    const std::optional<ApiMatch> match = sidecar::choose(result, track.tags);
+    const std::optional<FoundMatch> match = sidecar::choose(result, track.tags);
     if (!match)
         return settle(index, TrackOutcome::NotFound);
     const Sidecar made = sidecar::make(*match, track.tags);

@@ -16,15 +16,15 @@ QString pathBeside(const QString &audioPath, const QString &suffix)
     return file.dir().filePath(file.completeBaseName() + u'.' + suffix);
 }
 
-std::optional<ApiMatch> choose(const LrclibResult &result, const AudioTags &tags)
+std::optional<FoundMatch> choose(const LrclibResult &result, const AudioTags &tags)
 {
     if (result.end != LrclibResult::End::Found || result.matches.isEmpty())
         return std::nullopt;
     if (!result.fromSearch)
         return result.matches.first();
-    const ApiMatch *best = nullptr;
+    const FoundMatch *best = nullptr;
     int bestScore = -1;
-    for (const ApiMatch &match : result.matches) {
+    for (const FoundMatch &match : result.matches) {
         if (match.relevancy != kRelevancyHigh)
             continue;
         const bool nearInLength =
@@ -40,7 +40,7 @@ std::optional<ApiMatch> choose(const LrclibResult &result, const AudioTags &tags
     return *best;
 }
 
-Sidecar make(const ApiMatch &match, const AudioTags &tags)
+Sidecar make(const FoundMatch &match, const AudioTags &tags)
 {
     if (match.synced.isEmpty() && match.lyrics == lrclib::kInstrumental)
         return {};

@@ -29,11 +29,11 @@ QString pathBeside(const QString &audioPath, const QString &suffix);
 // The match whose lyrics go beside the file. /api/get's answer was asked with the file's own
 // tags and length and is taken as it is; of /api/search's, only one that names the same artist
 // and title, the nearest in length first, synced before plain. No value when none fits.
-std::optional<ApiMatch> choose(const LrclibResult &result, const AudioTags &tags);
+std::optional<FoundMatch> choose(const LrclibResult &result, const AudioTags &tags);
 
 // LRC with [ar:], [ti:], [al:] and [length:] from the file's tags when the match has synced
 // lyrics; else the plain lyrics, lines ended by LF and the last one too.
-Sidecar make(const ApiMatch &match, const AudioTags &tags);
+Sidecar make(const FoundMatch &match, const AudioTags &tags);
 
 } // namespace sidecar
 } // namespace melvane

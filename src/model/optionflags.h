@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/sourcekinds.h"
+#include "model/siterules.h"
 
 #include <array>
 
@@ -14,8 +14,8 @@ struct OptionFlags {
     // "Only show high relevancy matches", read each time it matters.
     bool onlyHighRelevancy = false;
     // The source boxes: a search asks the sources whose box is ticked.
-    std::array<bool, kSourceCount> sourceEnabled = [] {
-        std::array<bool, kSourceCount> all{};
+    std::array<bool, kMaxSources> sourceEnabled = [] {
+        std::array<bool, kMaxSources> all{};
         all.fill(true);
         return all;
     }();

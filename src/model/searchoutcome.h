@@ -1,6 +1,10 @@
 #pragma once
 
+#include "model/searchresult.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace melvane {
 
@@ -30,13 +34,18 @@ enum class SearchEnd {
 struct SearchOutcome {
     SearchEnd end = SearchEnd::Done;
     bool fromCache = false;
-    // Every source it started answered, so what it found may be stored.
+    // What it found was stored: every site it asked answered (LRCLIB may have failed: the
+    // others' answers are kept without its record).
     bool cacheable = false;
-    // It was cacheable but its cache file could not be written.
-    bool cacheWriteFailed = false;
+    // Why its cache file could not be written; empty when it was, or need not be.
+    QString cacheWriteError;
     // Some source it started timed out or failed.
     bool sourceFailed = false;
     int rows = 0;
+    // The row the person chose for this song before, when it is listed again.
+    std::optional<RowKey> pick;
+
+    bool cacheWriteFailed() const { return !cacheWriteError.isEmpty(); }
 };
 
 } // namespace melvane

@@ -107,6 +107,20 @@ SettingsRecord SettingsRecord::decode(const QList<QString> &lines)
     return record;
 }
 
+OptionFlags SettingsRecord::options(OptionFlags base) const
+{
+    for (int i = 0; i < kSourceCount; ++i) {
+        if (sources[i])
+            base.sourceEnabled[i] = *sources[i] == BoxState::Checked;
+    }
+    if (onlyHighRelevancy)
+        base.onlyHighRelevancy = *onlyHighRelevancy == BoxState::Checked;
+    base.sortByRelevancy = sortByRelevancy.value_or(base.sortByRelevancy);
+    base.popupOnSearch = popupOnSearch.value_or(base.popupOnSearch);
+    base.onlyShowLyrics = onlyShowLyrics.value_or(base.onlyShowLyrics);
+    return base;
+}
+
 QList<QString> SettingsRecord::encode() const
 {
     return {

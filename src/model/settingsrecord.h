@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/sourcekinds.h"
+#include "model/optionflags.h"
+#include "model/siterules.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,10 @@ struct SettingsRecord {
 
     static SettingsRecord decode(const QList<QString> &lines);
     QList<QString> encode() const;
+
+    // The search's options as the record keeps them, over base where it keeps nothing: the
+    // source boxes and "Only show high relevancy matches" count when ticked, not half-ticked.
+    OptionFlags options(OptionFlags base = {}) const;
 };
 
 } // namespace melvane

@@ -4,51 +4,43 @@ namespace melvane {
 
 namespace {
 
-constexpr std::array<const char *, kSourceCount> kPathTemplates = {
-    "/Lyrics/FIRST/ARTIST/SONG.html",
-    "/lyrics/ARTIST/SONG.html",
-    "/FIRST/ARTISTlyrics/SONGlyrics.html",
-    "/cgi-exe/am.cgi?s=THESONG&l=song&a=search&p=1",
-    "/FIRST/ARTIST/SONG.html",
-    "/api/get",
-};
-
-constexpr std::array<const char *, kSourceCount> kEnableBoxes = {"Check1", "Check2", "Check3",
-                                                                 "Check4", "Check7", "Check9"};
+const QString kReservedDomain = QStringLiteral(".invalid");
 
 } // namespace
 
-SourceTable::SourceTable(const DeploymentConfig &config)
+SourceTable::SourceTable(const DeploymentConfig &config, std::span<const SiteRule> rules)
+    : m_rules(rules)
 {
-    for (int i = 0; i < kSourceCount; ++i) {
-        SourceRow &row = m_rows[i];
+    for (int i = 0; i < int(rules.size()); ++i) {
+        const SiteRule &rule = rules[i];
+        SourceRow row;
         row.index = i;
-        row.kind = kSourceKinds[i];
-        row.enableBox = QString::fromLatin1(kEnableBoxes[i]);
-        row.pathTemplate = pathTemplate(i);
-        row.address = config.sources[i].address;
-        row.label = config.sources[i].label;
+        row.rule = &rule;
+        row.kind = rule.kind;
+        row.enableBox = QString::fromLatin1(rule.enableBox);
+        row.pathTemplate =
+            QString::fromUtf16(rule.pathTemplate.data(), qsizetype(rule.pathTemplate.size()));
+        if (i < config.sources.size()) {
+            row.address = config.sources[i].address;
+            row.label = config.sources[i].label;
+        } else {
+            row.address =
+                HostPort::parse(QString::fromLatin1(rule.defaultHost)).value_or(HostPort());
+            row.label = QString::fromLatin1(rule.defaultLabel);
+        }
         if (row.kind == SourceKind::Api) {
             row.apiBase = config.lrclibBase;
             row.apiUserAgent = QStringLiteral("Melvane/%1 (%2)")
                                    .arg(QStringLiteral(MELVANE_VERSION), config.homepage);
             row.available = config.lrclibEnabled;
+        } else {
+            QString host = row.address.host;
+            if (host.endsWith(u'.'))
+                host.chop(1);
+            row.named = !host.endsWith(kReservedDomain, Qt::CaseInsensitive);
         }
+        m_rows.append(row);
     }
-}
-
-int SourceTable::indexOfLabel(const QString &label) const
-{
-    for (const SourceRow &row : m_rows) {
-        if (row.label == label)
-            return row.index;
-    }
-    return -1;
-}
-
-QString SourceTable::pathTemplate(int index)
-{
-    return QString::fromLatin1(kPathTemplates.at(index));
 }
 
 } // namespace melvane

@@ -1,42 +1,50 @@
 #pragma once
 
-#include "model/sourcekinds.h"
-#include "platform/deploymentconfig.h"
+#include "model/deploymentconfig.h"
+#include "model/siterules.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
-#include <array>
+#include <span>
 
 namespace melvane {
 
 struct SourceRow {
     int index = 0;
+    const SiteRule *rule = nullptr;
     SourceKind kind = SourceKind::Page;
-    QString enableBox;    // the search window's box that enables the source
-    QString pathTemplate; // FIRST, ARTIST, SONG and THESONG are filled by the request builder
+    QString enableBox; // the search window's box that enables the source
+    QString pathTemplate;
     HostPort address;
     QString label;
-    QUrl apiBase;          // an Api source's address
-    QString apiUserAgent;  // and how the program names itself to it
-    bool available = true; // false: the deployment turned the source off; it is never asked
+    QUrl apiBase;         // an Api source's address
+    QString apiUserAgent; // and how the program names itself to it
+    // False: the deployment turned the source off; it has no box and is never asked.
+    bool available = true;
+    // False: a site still on its reserved ".invalid" name. It is not asked: asking would only
+    // fail, and a failure keeps a search from being stored.
+    bool named = true;
+
+    // Asked whenever its box is ticked.
+    bool askable() const { return available && named; }
 };
 
-// The five lyrics sources, in the order of their indices and of their boxes.
+// The sources of a search, in the order of their indices and of their boxes: the site rules
+// with the addresses and labels the deployment gave them.
 class SourceTable final {
 public:
-    explicit SourceTable(const DeploymentConfig &config = DeploymentConfig::defaults());
+    explicit SourceTable(const DeploymentConfig &config = DeploymentConfig::defaults(),
+                         std::span<const SiteRule> rules = kSiteRules);
 
     const SourceRow &row(int index) const { return m_rows.at(index); }
-    static constexpr int size() { return kSourceCount; }
-
-    // The index of the source whose label this is, or -1.
-    int indexOfLabel(const QString &label) const;
-
-    static QString pathTemplate(int index);
+    int size() const { return int(m_rows.size()); }
+    std::span<const SiteRule> rules() const { return m_rules; }
 
 private:
-    std::array<SourceRow, kSourceCount> m_rows;
+    std::span<const SiteRule> m_rules;
+    QList<SourceRow> m_rows;
 };
 
 } // namespace melvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/deploymentconfig.h"
+#include "model/deploymentconfig.h"
 
 #include <QString>
 

@@ -1,94 +1,19 @@
 #include "cuttingrules.h"
 
-#include <array>
+#include "model/siterules.h"
+
 #include <string_view>
-#include <vector>
 
 namespace melvane {
 
 namespace {
-
-// One step of turning a cut HTML fragment into plain text.
-struct Replacement {
-    std::u16string_view from;
-    std::u16string_view to;
-    bool cutBeforeParagraph = false; // drop "<p>", the four characters before it and the rest
-};
-
-constexpr Replacement cutBeforeParagraph()
-{
-    return {u"<p>", u"", true};
-}
-
-struct CuttingRule {
-    std::u16string_view startMarker;
-    int skipAfterStart = 0; // characters dropped right after the start marker
-    std::u16string_view endMarker;
-    int dropBeforeEnd = 0; // characters dropped right before the end marker
-    std::vector<Replacement> replacements;
-};
-
-constexpr std::u16string_view kCrLf = u"\r\n";
-
-const CuttingRule kSource0 = {
-    u"</h1></font></a><br><br><font size=\"2\" face=\"Courier New, Courier, mono\" "
-    u"color=\"#000000\">",
-    0,
-    u"</font><br>&nbsp;</td></tr></table></td>",
-    0,
-    {{u"<br>", kCrLf}, {u"<b>", u""}, {u"</b>", u""}, {u"<i>", u""}, {u"</i>", u""}},
-};
-
-const CuttingRule kSource1 = {
-    u"<pre>", 0, u"</pre>", 0, {{u"\n", kCrLf}, {u"&quot;", u"\""}, {u"<i>", u""}, {u"</i>", u""}},
-};
-
-const CuttingRule kSource2 = {
-    u"<p><font size=\"2\" face=\"Verdana\">",
-    1,
-    u"<BR><BR>",
-    1,
-    {{u"<br>", kCrLf},
-     cutBeforeParagraph(),
-     {u"\r\n\n", kCrLf},
-     {u"<BR>\n", kCrLf},
-     {u"<BR>", kCrLf},
-     {u"BR>\n", u""},
-     {u"BR>", u""},
-     {u"<i>", kCrLf},
-     {u"</i>", kCrLf},
-     {u"&quot;", u"\""},
-     {u"Ã¥", u"å"},
-     {u"Ã¤", u"ä"},
-     {u"Ã¶", u"ö"}},
-};
-
-const CuttingRule kSource4 = {
-    u"<td valign=\"top\">", 2, u"</td>", 4, {{u"<br />", u""}},
-};
-
-const CuttingRule *ruleOf(int index)
-{
-    switch (index) {
-    case 0:
-        return &kSource0;
-    case 1:
-        return &kSource1;
-    case 2:
-        return &kSource2;
-    case 4:
-        return &kSource4;
-    default:
-        return nullptr;
-    }
-}
 
 QString view(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-void applyReplacement(QString &text, const Replacement &step)
+void applyStep(QString &text, const CutStep &step)
 {
     if (step.cutBeforeParagraph) {
         const qsizetype at = text.indexOf(view(step.from));
@@ -101,24 +26,22 @@ void applyReplacement(QString &text, const Replacement &step)
 
 } // namespace
 
-std::optional<QString> cutLyrics(int index, QString &reply)
+std::optional<QString> cutLyrics(const CutRule &rule, QString &reply)
 {
-    const CuttingRule *rule = ruleOf(index);
-    if (!rule)
+    if (rule.startMarker.empty())
         return std::nullopt;
-
-    const QString startMarker = view(rule->startMarker);
+    const QString startMarker = view(rule.startMarker);
     const qsizetype start = reply.indexOf(startMarker);
     if (start < 0)
         return std::nullopt;
-    reply.remove(0, qMin(reply.size(), start + startMarker.size() + rule->skipAfterStart));
+    reply.remove(0, qMin(reply.size(), start + startMarker.size() + rule.skipAfterStart));
 
-    const qsizetype end = reply.indexOf(view(rule->endMarker));
+    const qsizetype end = reply.indexOf(view(rule.endMarker));
     if (end < 0)
         return std::nullopt;
-    QString lyrics = reply.left(qMax<qsizetype>(0, end - rule->dropBeforeEnd));
-    for (const Replacement &step : rule->replacements)
-        applyReplacement(lyrics, step);
+    QString lyrics = reply.left(qMax<qsizetype>(0, end - rule.dropBeforeEnd));
+    for (const CutStep &step : rule.steps)
+        applyStep(lyrics, step);
     reply.clear();
     return lyrics;
 }

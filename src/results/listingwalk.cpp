@@ -1,9 +1,8 @@
 #include "listingwalk.h"
 
 #include "model/optionflags.h"
-#include "model/searchstate.h"
-#include "model/sourcetable.h"
-#include "results/resultcollector.h"
+#include "model/searchresult.h"
+#include "results/resultstore.h"
 #include "results/songpagefetch.h"
 
 namespace melvane {
@@ -68,32 +67,32 @@ QList<ListingRow> cutListingRows(const QString &listing)
     return rows;
 }
 
-ListingWalk::ListingWalk(SearchState &state, const SourceTable &table, ResultCollector &results,
-                         const OptionFlags &options, QNetworkAccessManager &network,
-                         QObject *parent)
+ListingWalk::ListingWalk(int source, ResultStore &results, const OptionFlags &options,
+                         QNetworkAccessManager &network, QObject *parent)
     : QObject(parent)
-    , m_state(state)
-    , m_table(table)
+    , m_source(source)
     , m_results(results)
     , m_options(options)
     , m_network(network)
 {}
 
-void ListingWalk::start()
+void ListingWalk::start(const QString &listing, const QString &artist, const QString &song,
+                        const QString &baseAddress)
 {
     abort();
     m_running = true;
     m_failure.clear();
     m_matches.clear();
     m_next = 0;
-    m_baseAddress = QStringLiteral("http://") + m_table.row(kListingSource).address.text + u'/';
+    m_artist = artist;
+    m_song = song;
+    m_baseAddress = baseAddress;
 
-    const QString listing = std::exchange(m_state.slots[kListingSource].replyText, QString());
     if (listing.contains(kPageMarker))
         rateSongPage(listing, 0, QString(), QString());
 
-    const QString searchArtist = m_state.artist.toLower();
-    const QString searchSong = m_state.song.toLower();
+    const QString searchArtist = m_artist.toLower();
+    const QString searchSong = m_song.toLower();
     int matchNumber = 0;
     for (ListingRow &row : cutListingRows(listing)) {
         if (!searchSong.contains(row.song.toLower()) ||
@@ -110,9 +109,9 @@ void ListingWalk::next()
 {
     while (m_running && m_next < m_matches.size()) {
         const Match match = m_matches.at(m_next++);
-        const bool wanted = !m_options.onlyHighRelevancy ||
-                            (match.row.song.toLower() == m_state.song.toLower() &&
-                             match.row.artist.toLower() == m_state.artist.toLower());
+        const bool wanted =
+            !m_options.onlyHighRelevancy || (match.row.song.toLower() == m_song.toLower() &&
+                                             match.row.artist.toLower() == m_artist.toLower());
         if (!wanted)
             continue;
         auto *fetch =
@@ -170,16 +169,15 @@ void ListingWalk::rateSongPage(const QString &page, int matchNumber, const QStri
         lyrics = lyrics.mid(start);
     if (const qsizetype end = lyrics.indexOf(u'<'); end >= 0)
         lyrics = lyrics.left(end);
-    m_state.listingMatches[matchNumber].lyrics = lyrics.toString();
+    const RowKey key{m_source, matchNumber};
+    m_results.match(key).lyrics = lyrics.toString();
 
     QString relevancy = kRelevancyMedium;
-    if (entryArtist.toLower() == m_state.artist.toLower() &&
-        entrySong.toLower() == m_state.song.toLower())
+    if (entryArtist.toLower() == m_artist.toLower() && entrySong.toLower() == m_song.toLower())
         relevancy = kRelevancyHigh;
     if (relevancy == kRelevancyMedium && m_options.onlyHighRelevancy)
         return;
-    m_results.addResultRow(m_table.row(kListingSource).label, relevancy, entryArtist, entrySong,
-                           QString::number(matchNumber));
+    m_results.addResultRow(key, relevancy, entryArtist, entrySong);
 }
 
 } // namespace melvane

@@ -9,11 +9,13 @@ class QNetworkAccessManager;
 
 namespace melvane {
 
-class ResultCollector;
+class ResultStore;
 class SongPageFetch;
-class SourceTable;
 struct OptionFlags;
-struct SearchState;
+
+// The listing's matches: slot 0 is a reply that is itself a song page, slots 1 to 100 the
+// listing's matches in order.
+inline constexpr int kListingSlotCount = 101;
 
 // One row of the listing site's reply.
 struct ListingRow {
@@ -31,15 +33,16 @@ QList<ListingRow> cutListingRows(const QString &listing);
 class ListingWalk final : public QObject {
     Q_OBJECT
 public:
-    ListingWalk(SearchState &state, const SourceTable &table, ResultCollector &results,
-                const OptionFlags &options, QNetworkAccessManager &network,
-                QObject *parent = nullptr);
+    // source: the listing's index, under which its matches are stored.
+    ListingWalk(int source, ResultStore &results, const OptionFlags &options,
+                QNetworkAccessManager &network, QObject *parent = nullptr);
 
     void setPageInactivityMs(int ms) { m_pageInactivityMs = ms; }
 
-    // Starts a walk over the listing source's reply, which it takes out of the state. A walk
-    // still running is aborted first.
-    void start();
+    // Starts a walk over the listing's reply to a search for artist and song; the song pages
+    // are fetched from baseAddress ("http://host/"). A walk still running is aborted first.
+    void start(const QString &listing, const QString &artist, const QString &song,
+               const QString &baseAddress);
     void abort();
     bool isRunning() const { return m_running; }
 
@@ -60,14 +63,15 @@ private:
                       const QString &entrySong);
     void end(bool aborted);
 
-    SearchState &m_state;
-    const SourceTable &m_table;
-    ResultCollector &m_results;
+    const int m_source;
+    ResultStore &m_results;
     const OptionFlags &m_options;
     QNetworkAccessManager &m_network;
     int m_pageInactivityMs = 15000;
 
     bool m_running = false;
+    QString m_artist;
+    QString m_song;
     QString m_baseAddress;
     QList<Match> m_matches;
     qsizetype m_next = 0;

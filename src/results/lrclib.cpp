@@ -174,17 +174,17 @@ QString withoutTimestamps(const QString &synced)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
-                        const QString &song, int seconds)
+QList<FoundMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
+                          const QString &song, int seconds)
 {
     using namespace songnames;
     const QString wantedArtist = comparable(artist);
     const QString wantedSong = comparable(song);
     const QString tidiedArtist = comparable(tidyArtist(artist));
     const QString tidiedSong = comparable(tidyTitle(song));
-    QList<ApiMatch> rows;
+    QList<FoundMatch> rows;
     for (const LrclibTrack &track : tracks) {
-        ApiMatch match;
+        FoundMatch match;
         if (track.instrumental)
             match.lyrics = kInstrumental;
         else if (track.plainLyrics)
@@ -208,7 +208,7 @@ QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
     }
     // The player's own length tells one recording from another of the same name.
     if (seconds > 0)
-        std::stable_partition(rows.begin(), rows.end(), [seconds](const ApiMatch &row) {
+        std::stable_partition(rows.begin(), rows.end(), [seconds](const FoundMatch &row) {
             return row.seconds > 0 && lengthsAgree(row.seconds, seconds);
         });
     if (rows.size() > kApiMatchCount)
@@ -378,7 +378,7 @@ void LrclibQuery::onReplyFinished()
     const std::optional<QList<LrclibTrack>> tracks = lrclib::parseTracks(m_body);
     if (!tracks)
         return end({End::Failed, {}, QStringLiteral("unreadable reply")});
-    QList<ApiMatch> rows =
+    QList<FoundMatch> rows =
         lrclib::matches(*tracks, m_request.artist, m_request.song, m_request.hints.seconds);
     if (rows.isEmpty()) {
         if (!askNext())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/searchresult.h"
 #include "model/searchstate.h"
 
 #include <QByteArray>
@@ -30,6 +31,9 @@ struct LrclibTrack {
 
 namespace lrclib {
 
+// LRCLIB's rows are at most this many, numbered from 1.
+inline constexpr int kApiMatchCount = 5;
+
 // The lyrics of an instrumental track.
 inline const QString kInstrumental = QStringLiteral("(instrumental)");
 
@@ -57,8 +61,8 @@ QString withoutTimestamps(const QString &synced);
 // The rows of the tracks that have lyrics, at most kApiMatchCount, in the server's order but
 // those within a few seconds of seconds (when it is known) first. A row is rated High when its
 // names are the song's, as given or tidied.
-QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
-                        const QString &song, int seconds = 0);
+QList<FoundMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
+                          const QString &song, int seconds = 0);
 
 // The longest a song may be, and what LRCLIB's duration is held to.
 inline constexpr int kMaxSeconds = 24 * 60 * 60;
@@ -68,7 +72,7 @@ inline constexpr int kMaxSeconds = 24 * 60 * 60;
 // How a query ended.
 struct LrclibResult {
     enum class End { Found, NotFound, Failed } end = End::NotFound;
-    QList<ApiMatch> matches;
+    QList<FoundMatch> matches;
     QString failure;
     // True when /api/get had no such track and the matches come from /api/search.
     bool fromSearch = false;

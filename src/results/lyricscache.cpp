@@ -1,15 +1,18 @@
 #include "lyricscache.h"
 
-#include "model/searchstate.h"
-#include "model/sourcekinds.h"
-#include "platform/atomicwrite.h"
+#include "model/sourcetable.h"
 #include "platform/codec1252.h"
 #include "platform/prompts.h"
+#include "results/listingwalk.h"
+#include "results/lrclib.h"
+#include "results/resultstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,43 +72,45 @@ QString apiText(QStringView field)
     return QUrl::fromPercentEncoding(field.toLatin1());
 }
 
-// The API source's record, without its terminator: only ASCII, every field percent-encoded.
-QString apiRecord(const SearchState &state, int source)
-{
-    const QString colon = QStringLiteral(":");
-    const QString key = QString::number(source);
-    QString rows;
-    for (const ApiMatch &match : state.apiMatches) {
-        if (match.lyrics.isEmpty())
-            break;
-        rows += apiField(match.relevancy) + colon + apiField(match.artist) + colon +
-                apiField(match.song) + colon + apiField(match.album) + colon +
-                QString::number(match.seconds) + colon + apiField(match.lyrics) + colon +
-                apiField(match.synced) + kMatchTerminator;
-    }
-    return rows.isEmpty() ? key + QStringLiteral(":no") : key + QStringLiteral(":yes:") + rows;
-}
-
 void readApiRows(QStringView record, int source, QList<CachedResult> &results)
 {
     int number = 0;
-    while (number < kApiMatchCount) {
+    while (number < lrclib::kApiMatchCount) {
         std::optional<QStringView> taken = takeMatch(record);
         if (!taken)
             break;
         QStringView row = *taken;
         CachedResult result;
         result.source = source;
-        result.match = ++number;
+        result.number = ++number;
         result.relevancy = apiText(takeField(row));
         result.artist = apiText(takeField(row));
         result.song = apiText(takeField(row));
         result.album = apiText(takeField(row));
-        result.seconds = takeField(row).toInt();
+        result.seconds = std::clamp(takeField(row).toInt(), 0, lrclib::kMaxSeconds);
         result.lyrics = apiText(takeField(row));
         result.synced = apiText(row);
-        results.append(result);
+        if (!result.lyrics.isEmpty())
+            results.append(result);
     }
+}
+
+const QByteArray kPickKey = "pick";
+
+// "pick:<source>:<number>"; no value when the record is not one.
+std::optional<RowKey> readPick(QStringView record)
+{
+    const QList<QStringView> fields = record.split(u':');
+    if (fields.size() != 3)
+        return std::nullopt;
+    bool sourceOk = false;
+    bool numberOk = false;
+    const int source = fields[1].toInt(&sourceOk);
+    const int number = fields[2].toInt(&numberOk);
+    if (!sourceOk || !numberOk || source < 0 || source >= kMaxSources || number < 0 ||
+        number >= kListingSlotCount)
+        return std::nullopt;
+    return RowKey{source, number};
 }
 
 } // namespace
@@ -116,76 +121,101 @@ QString cacheFilePath(const QString &folder, const QString &artist, const QStrin
            QStringLiteral(".lyr");
 }
 
-QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked)
+QByteArray apiRecord(const ResultStore &store, int source)
+{
+    const QString colon = QStringLiteral(":");
+    const QString key = QString::number(source);
+    QString rows;
+    for (const auto &[number, match] : store.matchesOf(source)) {
+        if (match->lyrics.isEmpty())
+            break;
+        rows += apiField(match->relevancy) + colon + apiField(match->artist) + colon +
+                apiField(match->song) + colon + apiField(match->album) + colon +
+                QString::number(match->seconds) + colon + apiField(match->lyrics) + colon +
+                apiField(match->synced) + kMatchTerminator;
+    }
+    return (rows.isEmpty() ? key + QStringLiteral(":no") : key + QStringLiteral(":yes:") + rows)
+        .toLatin1();
+}
+
+QByteArray pickRecord(RowKey pick)
+{
+    return kPickKey + ':' + QByteArray::number(pick.source) + ':' + QByteArray::number(pick.number);
+}
+
+QByteArray encodeLyricsCache(const SourceTable &table, const ResultStore &store, bool apiAnswered,
+                             std::optional<RowKey> pick)
 {
     QString text;
     const QString colon = QStringLiteral(":");
-    for (int source = 0; source < kSourceCount; ++source) {
+    for (int source = 0; source < table.size(); ++source) {
         const QString key = QString::number(source);
-        if (kSourceKinds[source] == SourceKind::Api) {
-            if (!apiAsked)
+        switch (table.row(source).kind) {
+        case SourceKind::Api:
+            if (!apiAnswered)
                 continue;
-            text += apiRecord(state, source);
-        } else if (source == kListingSource) {
+            text += QString::fromLatin1(apiRecord(store, source));
+            break;
+        case SourceKind::Listing: {
             QString matches;
-            int slot = state.listingMatches[0].lyrics.isEmpty() ? 1 : 0;
-            for (; slot <= kLastWrittenMatch && !state.listingMatches[slot].lyrics.isEmpty();
-                 ++slot) {
-                const ListingMatch &match = state.listingMatches[slot];
-                matches += fieldText(match.relevancy) + colon + fieldText(match.artist) + colon +
-                           fieldText(match.song) + colon + fieldText(match.lyrics) +
+            const FoundMatch *first = store.find({source, 0});
+            int slot = first && !first->lyrics.isEmpty() ? 0 : 1;
+            for (; slot <= kLastWrittenMatch; ++slot) {
+                const FoundMatch *match = store.find({source, slot});
+                if (!match || match->lyrics.isEmpty())
+                    break;
+                matches += fieldText(match->relevancy) + colon + fieldText(match->artist) + colon +
+                           fieldText(match->song) + colon + fieldText(match->lyrics) +
                            kMatchTerminator;
             }
             text += matches.isEmpty() ? key + QStringLiteral(":no")
                                       : key + QStringLiteral(":yes:") + matches;
-        } else {
-            const SourceSlot &slot = state.slots[source];
-            text += slot.lyrics.isEmpty()
+            break;
+        }
+        case SourceKind::Page: {
+            const FoundMatch *match = store.find({source, 0});
+            text += !match || match->lyrics.isEmpty()
                         ? key + QStringLiteral(":no")
-                        : key + QStringLiteral(":yes:") + fieldText(slot.resultRelevancy) + colon +
-                              fieldText(slot.resultArtist) + colon + fieldText(slot.resultSong) +
-                              colon + fieldText(slot.lyrics);
+                        : key + QStringLiteral(":yes:") + fieldText(match->relevancy) + colon +
+                              fieldText(match->artist) + colon + fieldText(match->song) + colon +
+                              fieldText(match->lyrics);
+            break;
+        }
         }
         text += kRecordTerminator;
     }
-    return codec1252::fromUnicode(text);
+    QByteArray bytes = codec1252::fromUnicode(text);
+    if (pick)
+        bytes += pickRecord(*pick) + kRecordTerminator.toLatin1();
+    return bytes;
 }
 
-QByteArray withApiRecord(const QByteArray &bytes, const SearchState &state)
+QByteArray withRecord(const QByteArray &bytes, const QByteArray &key, const QByteArray &record)
 {
     const QByteArray terminator = kRecordTerminator.toLatin1();
-    QByteArray written;
-    bool replaced = false;
-    for (int source = 0; source < kSourceCount; ++source) {
-        if (kSourceKinds[source] != SourceKind::Api)
-            continue;
-        const QByteArray record = apiRecord(state, source).toLatin1();
-        const QByteArray key = QByteArray::number(source) + ':';
-        qsizetype from = 0;
-        while (from < bytes.size()) {
-            qsizetype end = bytes.indexOf(terminator, from);
-            if (end < 0)
-                end = bytes.size();
-            if (!replaced && bytes.mid(from, key.size()) == key) {
-                written = bytes.left(from) + record + bytes.mid(end);
-                replaced = true;
-                break;
-            }
-            from = end + terminator.size();
+    const QByteArray prefix = key + ':';
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf(terminator, from);
+        const qsizetype next = end < 0 ? bytes.size() : end + terminator.size();
+        if (bytes.mid(from, prefix.size()) == prefix) {
+            if (record.isEmpty())
+                return bytes.left(from) + bytes.mid(next);
+            return bytes.left(from) + record + bytes.mid(end < 0 ? bytes.size() : end);
         }
-        if (!replaced) {
-            written = bytes;
-            if (!written.isEmpty() && !written.endsWith(terminator))
-                written += terminator;
-            written += record + terminator;
-        }
+        from = next;
     }
-    return written;
+    if (record.isEmpty())
+        return bytes;
+    QByteArray written = bytes;
+    if (!written.isEmpty() && !written.endsWith(terminator))
+        written += terminator;
+    return written + record + terminator;
 }
 
-QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
+CachedSearch decodeLyricsCache(const QByteArray &bytes, std::span<const SiteRule> rules)
 {
-    QList<CachedResult> results;
+    CachedSearch found;
     const QString whole = codec1252::toUnicode(bytes);
     QStringView text(whole);
     int matchCounter = 0;
@@ -200,28 +230,44 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
         }
 
         const qsizetype colon = record.indexOf(QLatin1Char(':'));
-        if (colon < 0 || colon + 1 >= record.size() || record[colon + 1] != u'y')
+        if (colon < 0)
             continue;
         const QStringView key = record.left(colon);
+        if (key == QLatin1String(kPickKey)) {
+            if (!found.pick)
+                found.pick = readPick(record);
+            continue;
+        }
         bool isNumber = false;
         const int source = key.toInt(&isNumber);
-        if (!isNumber || key.size() != 1 || source < 0 || source >= kSourceCount)
+        if (!isNumber || source < 0 || source >= int(rules.size()) ||
+            key != QString::number(source))
+            continue;
+        // A forged second record of a source would list rows that share one key.
+        if (found.recorded.contains(source))
+            continue;
+        if (colon + 1 >= record.size() ||
+            (record[colon + 1] != u'y' && record.mid(colon + 1) != QLatin1String("no")))
+            continue;
+        found.recorded.append(source);
+        if (record[colon + 1] != u'y')
             continue;
         takeField(record); // the key
         takeField(record); // "yes"
 
-        if (kSourceKinds[source] == SourceKind::Api) {
-            readApiRows(record, source, results);
+        if (rules[source].kind == SourceKind::Api) {
+            readApiRows(record, source, found.results);
             continue;
         }
-        if (source != kListingSource) {
+        if (rules[source].kind != SourceKind::Listing) {
             CachedResult result;
             result.source = source;
             result.relevancy = takeField(record).toString();
             result.artist = takeField(record).toString();
             result.song = takeField(record).toString();
             result.lyrics = record.toString();
-            results.append(result);
+            if (!result.lyrics.isEmpty())
+                found.results.append(result);
             continue;
         }
         while (matchCounter < kLastReadMatch) {
@@ -231,15 +277,16 @@ QList<CachedResult> decodeLyricsCache(const QByteArray &bytes)
             QStringView match = *taken;
             CachedResult result;
             result.source = source;
-            result.match = ++matchCounter;
+            result.number = ++matchCounter;
             result.relevancy = takeField(match).toString();
             result.artist = takeField(match).toString();
             result.song = takeField(match).toString();
             result.lyrics = match.toString();
-            results.append(result);
+            if (!result.lyrics.isEmpty())
+                found.results.append(result);
         }
     }
-    return results;
+    return found;
 }
 
 std::optional<QByteArray> readLyricsCacheFile(const QString &path)
@@ -266,13 +313,13 @@ std::optional<QByteArray> readLyricsCacheFile(const QString &path)
     return bytes;
 }
 
-bool writeLyricsCache(const QString &path, const QByteArray &bytes)
+WriteOutcome writeLyricsCache(const QString &path, const QByteArray &bytes)
 {
     // QSaveFile writes to where a link points, even a dangling one: out of the folder, perhaps
     // creating a file there. A cache file that is a link is left alone and not written.
     if (QFileInfo(path).isSymLink())
-        return false;
-    return writeFileAtomically(path, bytes).written;
+        return {false, QStringLiteral("it is a symbolic link")};
+    return writeFileAtomically(path, bytes);
 }
 
 void clearLyricsCache(const QString &folder, Prompts &prompts,

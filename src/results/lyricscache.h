@@ -1,16 +1,22 @@
 #pragma once
 
+#include "model/searchresult.h"
+#include "model/siterules.h"
+#include "platform/atomicwrite.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace melvane {
 
 class Prompts;
-struct SearchState;
+class ResultStore;
+class SourceTable;
 
 // The cache file of a search: "<folder>/<artist> - <song>.lyr". The names are already cleaned
 // of the characters a file name cannot hold.
@@ -21,18 +27,28 @@ QString cacheFilePath(const QString &folder, const QString &artist, const QStrin
 inline const QString kRecordTerminator = QStringLiteral("\x01\x02\x03");
 inline const QChar kMatchTerminator = QChar(2);
 
-// The file's bytes for what the search left in the state. The API source's record follows the
-// five only when it was asked (apiAsked), so a search without it keeps the five-record form.
-QByteArray encodeLyricsCache(const SearchState &state, bool apiAsked = false);
+// The file's bytes for what a search found: a record for each page site and the listing, in
+// table order; LRCLIB's record only when it answered (apiAnswered), so a search without it keeps
+// the five-record form; then the pick, when the person chose a row other than the first.
+QByteArray encodeLyricsCache(const SourceTable &table, const ResultStore &store,
+                             bool apiAnswered = false, std::optional<RowKey> pick = {});
 
-// A cache file's bytes with the API source's record taken from the state, the other records kept
-// byte for byte; the record is added at the end when the file has none.
-QByteArray withApiRecord(const QByteArray &bytes, const SearchState &state);
+// LRCLIB's record for what the store holds of source, without its terminator.
+QByteArray apiRecord(const ResultStore &store, int source);
+// The pick record of a row: "pick:<source>:<number>", which no reader before it takes for a
+// source's record.
+QByteArray pickRecord(RowKey pick);
 
-// One stored result, in file order. match is 0 for the page sites, else the listing slot.
+// A cache file's bytes with the record of key (its text before the first ":") replaced by
+// record, or dropped when record is empty; a record not yet there is added at the end. Every
+// other record is kept byte for byte.
+QByteArray withRecord(const QByteArray &bytes, const QByteArray &key, const QByteArray &record);
+
+// One stored result, in file order. number is 0 for the page sites, else the match's number in
+// its record, from 1.
 struct CachedResult {
     int source = 0;
-    int match = 0;
+    int number = 0;
     QString relevancy;
     QString artist;
     QString song;
@@ -43,8 +59,17 @@ struct CachedResult {
     QString synced;
 };
 
-// Reads what a file holds. A damaged file gives what can be read of it.
-QList<CachedResult> decodeLyricsCache(const QByteArray &bytes);
+// What a file holds: its results, which sources have a record (found or not), and the pick.
+struct CachedSearch {
+    QList<CachedResult> results;
+    QList<int> recorded;
+    std::optional<RowKey> pick;
+};
+
+// Reads what a file holds. A damaged file gives what can be read of it; of two records of one
+// source the first counts, and a result without lyrics is none.
+CachedSearch decodeLyricsCache(const QByteArray &bytes,
+                               std::span<const SiteRule> rules = kSiteRules);
 
 // No search leaves a file this large; one that is, is taken as damaged.
 inline constexpr qint64 kMaxCacheFileBytes = 32 * 1024 * 1024;
@@ -53,9 +78,9 @@ inline constexpr qint64 kMaxCacheFileBytes = 32 * 1024 * 1024;
 // link, a folder or a pipe is none) or it is over kMaxCacheFileBytes: the search then runs anew.
 std::optional<QByteArray> readLyricsCacheFile(const QString &path);
 
-// Writes the file whole or not at all; false when it did not (a full disk, a name too long, or a
+// Writes the file whole or not at all, and says why not (a full disk, a name too long, or a
 // symbolic link of that name, which is never written through).
-bool writeLyricsCache(const QString &path, const QByteArray &bytes);
+WriteOutcome writeLyricsCache(const QString &path, const QByteArray &bytes);
 
 // Deletes every "*.lyr" of the folder, read-only and dot-names too, and tells the user how it
 // went. A symbolic link is removed itself; its target is never touched. remove deletes one

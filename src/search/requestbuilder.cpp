@@ -1,82 +1,40 @@
 #include "requestbuilder.h"
 
-#include "model/sourcetable.h"
+#include "model/siterules.h"
 #include "platform/codec1252.h"
 
-#include <initializer_list>
+#include <span>
 
 namespace melvane {
 
 namespace {
 
-struct Rule {
-    enum Kind { Replace, LowerCase, RemoveDigits } kind = Replace;
-    const char16_t *from = nullptr;
-    const char16_t *to = nullptr; // nullptr removes; a percent code is made from `from`
-    bool percent = false;
-};
-
-Rule swap(const char16_t *from, const char16_t *to)
+QString text(std::u16string_view view)
 {
-    return {Rule::Replace, from, to, false};
-}
-Rule drop(const char16_t *from)
-{
-    return {Rule::Replace, from, u"", false};
-}
-Rule encode(const char16_t *from)
-{
-    return {Rule::Replace, from, nullptr, true};
-}
-constexpr Rule lowerCase()
-{
-    return {Rule::LowerCase};
-}
-constexpr Rule removeDigits()
-{
-    return {Rule::RemoveDigits};
+    return QString::fromUtf16(view.data(), qsizetype(view.size()));
 }
 
-QString apply(QString value, std::initializer_list<Rule> rules)
+QString apply(QString value, std::span<const NameStep> steps)
 {
-    for (const Rule &rule : rules) {
-        switch (rule.kind) {
-        case Rule::LowerCase:
+    for (const NameStep &step : steps) {
+        switch (step.kind) {
+        case NameStep::LowerCase:
             value = value.toLower();
             break;
-        case Rule::RemoveDigits:
-            for (char16_t digit = u'0'; digit <= u'9'; ++digit)
-                value.remove(QChar(digit));
+        case NameStep::RemoveDigits:
+            value.removeIf([](QChar c) { return c >= u'0' && c <= u'9'; });
             break;
-        case Rule::Replace: {
-            const QString from = QString::fromUtf16(rule.from);
-            const QString to =
-                rule.percent ? percentCode(from.front()) : QString::fromUtf16(rule.to);
-            value.replace(from, to);
+        case NameStep::Replace:
+            value.replace(text(step.from), text(step.to));
+            break;
+        case NameStep::Percent: {
+            const QString from = text(step.from);
+            value.replace(from, percentCode(from.front()));
             break;
         }
         }
     }
     return value;
-}
-
-// The twelve steps source 4 runs on both names.
-QString source4Value(const QString &value)
-{
-    return apply(value, {lowerCase(), swap(u"å", u"a"), swap(u"ä", u"a"), swap(u"ö", u"o"),
-                         drop(u"("), drop(u")"), drop(u","), drop(u"."), swap(u" ", u"-"),
-                         drop(u"~"), drop(u"'"), drop(u"?")});
-}
-
-QString source2Artist(const QString &value)
-{
-    return apply(value, {drop(u" "), lowerCase(), drop(u"å"), drop(u"ä"), drop(u"ö")});
-}
-
-QString source2Song(const QString &value)
-{
-    return apply(value, {drop(u" "), lowerCase(), drop(u"å"), drop(u"ä"), drop(u"ö"), drop(u"'"),
-                         removeDigits(), drop(u"-"), drop(u"."), drop(u",")});
 }
 
 void replaceFirst(QString &path, const QString &placeholder, const QString &value)
@@ -94,44 +52,18 @@ QString percentCode(QChar c)
     return QLatin1Char('%') + QString::number(byte, 16).toUpper();
 }
 
-QString buildRequestPath(int index, const QString &artist, const QString &song)
+QString buildRequestPath(const SiteRule &rule, const QString &artist, const QString &song)
 {
-    QString artistValue;
-    QString songValue;
-    switch (index) {
-    case 0:
-        artistValue = apply(artist, {swap(u" ", u"-")});
-        songValue = apply(song, {swap(u" ", u"-"), drop(u",")});
-        break;
-    case 1:
-        artistValue = apply(artist, {encode(u"å"), encode(u"ä"), encode(u"ö"), swap(u" ", u"-")});
-        songValue = apply(song, {encode(u"å"), encode(u"ä"), encode(u"ö"), drop(u"'"),
-                                 swap(u" ", u"-"), drop(u"."), drop(u",")});
-        break;
-    case 2:
-        artistValue = source2Artist(artist);
-        songValue = source2Song(song);
-        break;
-    case 3:
-        songValue =
-            apply(song, {swap(u" ", u"+"), encode(u"å"), encode(u"ä"), encode(u"ö"), encode(u",")});
-        break;
-    case 4:
-        artistValue = source4Value(artist);
-        songValue = source4Value(song);
-        break;
-    default:
-        return {};
-    }
-
-    QString path = SourceTable::pathTemplate(index);
+    const QString pattern = text(rule.pathTemplate);
+    QString path = pattern;
     replaceFirst(path, QStringLiteral("FIRST"), artist.left(1).toLower());
-    replaceFirst(path, QStringLiteral("ARTIST"), artistValue);
-    // The listing names the song alone; SONG is also the end of THESONG.
-    if (path.contains(QStringLiteral("THESONG")))
-        replaceFirst(path, QStringLiteral("THESONG"), songValue);
-    else
-        replaceFirst(path, QStringLiteral("SONG"), songValue);
+    replaceFirst(path, QStringLiteral("ARTIST"), apply(artist, rule.artistSteps));
+    // The listing names the song alone, as THESONG. Which one a site has is the template's to
+    // say: an artist holding "THESONG" has just been put into the path.
+    const QString songPlaceholder = pattern.contains(QStringLiteral("THESONG"))
+                                        ? QStringLiteral("THESONG")
+                                        : QStringLiteral("SONG");
+    replaceFirst(path, songPlaceholder, apply(song, rule.songSteps));
 
     // A control character in a name (a player title can carry one) would split the request.
     path.removeIf([](QChar c) { return c.unicode() < 32; });

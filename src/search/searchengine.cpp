@@ -1,19 +1,16 @@
 #include "searchengine.h"
 
-#include "platform/codec1252.h"
 #include "platform/prompts.h"
 #include "player/lrc.h"
-#include "results/listingwalk.h"
-#include "results/lrclib.h"
 #include "results/lyricscache.h"
+#include "search/apichannel.h"
+#include "search/listingchannel.h"
 #include "search/namecleaning.h"
-#include "search/requestbuilder.h"
+#include "search/pagechannel.h"
 #include "search/useragent.h"
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QSignalBlocker>
-#include <QTcpSocket>
-#include <QTimer>
 
 namespace melvane {
 
@@ -22,31 +19,15 @@ namespace {
 const QString kNoArtist = QStringLiteral("You must enter an artist.");
 const QString kNoSong = QStringLiteral("You must enter a song.");
 
-// The program closes a connection itself without a close event following.
-void closeQuietly(QTcpSocket *socket)
+bool isLive(SourcePhase phase)
 {
-    const QSignalBlocker blocker(socket);
-    socket->abort();
+    return phase == SourcePhase::Armed || phase == SourcePhase::Open ||
+           phase == SourcePhase::ClosedEmpty || phase == SourcePhase::Walking;
 }
 
-QString reasonOf(QAbstractSocket::SocketError error, const QTcpSocket &socket)
+QString searchName(const QString &text)
 {
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
-    case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("host not found");
-    case QAbstractSocket::NetworkError:
-        return QStringLiteral("network unreachable");
-    default:
-        return socket.errorString();
-    }
-}
-
-bool counted(SourcePhase phase)
-{
-    return phase == SourcePhase::Processed || phase == SourcePhase::GivenUp ||
-           phase == SourcePhase::Dropped;
+    return trimSpaces(cleanName(text));
 }
 
 } // namespace
@@ -61,70 +42,58 @@ SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &pro
     , m_network(new QNetworkAccessManager(this))
 {
     m_random = m_ownRandom.get();
-    for (int i = 0; i < kSourceCount; ++i) {
-        Channel &channel = m_channels[i];
-        channel.Winsock1 = new QTcpSocket(this);
-        channel.start1 = new QTimer(this);
-        channel.timeout1 = new QTimer(this);
-        channel.limit = new QTimer(this);
-        channel.limit->setSingleShot(true);
-
-        connect(channel.start1, &QTimer::timeout, this, [this, i] { onStartTick(i); });
-        connect(channel.timeout1, &QTimer::timeout, this, [this, i] { onTimeoutTick(i); });
-        connect(channel.limit, &QTimer::timeout, this, [this, i] {
-            giveUp(i, SourceEnd::TimedOut, QStringLiteral("not done within the time limit"));
-        });
-        connect(channel.Winsock1, &QTcpSocket::connected, this, [this, i] { onConnected(i); });
-        connect(channel.Winsock1, &QTcpSocket::readyRead, this, [this, i] { onDataArrival(i); });
-        connect(channel.Winsock1, &QTcpSocket::errorOccurred, this,
-                [this, i](QAbstractSocket::SocketError error) { onSocketError(i, error); });
-        connect(channel.Winsock1, &QTcpSocket::disconnected, this,
-                [this, i] { onSourceClosed(i); });
+    for (int i = 0; i < m_table.size(); ++i) {
+        const SourceRow &row = m_table.row(i);
+        SourceChannel *channel = nullptr;
+        switch (row.kind) {
+        case SourceKind::Page:
+            channel = new PageChannel(row, m_results, *m_random, this);
+            break;
+        case SourceKind::Listing:
+            channel = new ListingChannel(row, m_results, *m_random, m_options, *m_network, this);
+            break;
+        case SourceKind::Api:
+            channel = new ApiChannel(row, m_results, *m_network, this);
+            break;
+        }
+        connect(channel, &SourceChannel::finished, this,
+                [this, i](const SourceOutcome &outcome) { onChannelFinished(i, outcome); });
+        m_channels.append(channel);
     }
-    m_results.setRowSink([this](const SearchResult &row) { Q_EMIT rowAdded(row); });
-    m_walk = new ListingWalk(m_state, m_table, m_results, m_options, *m_network, this);
-    connect(m_walk, &ListingWalk::finished, this, &SearchEngine::onWalkFinished);
+    m_results.setRowSink([this](const SearchResult &row) {
+        if (!m_firstRow.isValid())
+            m_firstRow = row.key;
+        Q_EMIT rowAdded(row);
+    });
     setTimings({});
 }
 
 SearchEngine::~SearchEngine()
 {
-    m_walk->disconnect(this);
-    for (Channel &channel : m_channels) {
-        channel.probe.release();
-        closeQuietly(channel.Winsock1);
+    for (SourceChannel *channel : std::as_const(m_channels)) {
+        channel->disconnect(this);
+        channel->drop();
     }
 }
 
 void SearchEngine::setTimings(const EngineTimings &timings)
 {
-    for (Channel &channel : m_channels) {
-        channel.start1->setInterval(timings.startMs);
-        channel.timeout1->setInterval(timings.timeoutMs);
-        channel.limit->setInterval(timings.sourceLimitMs);
-    }
-    m_walk->setPageInactivityMs(timings.pageFetchMs);
-    m_pageInactivityMs = timings.pageFetchMs;
+    for (SourceChannel *channel : std::as_const(m_channels))
+        channel->setTimings(timings);
 }
 
 void SearchEngine::setRandomSource(RandomSource *random)
 {
     m_random = random ? random : m_ownRandom.get();
-}
-
-bool SearchEngine::startTimerActive(int index) const
-{
-    return m_channels.at(index).start1->isActive();
+    for (SourceChannel *channel : std::as_const(m_channels)) {
+        if (auto *socket = qobject_cast<SocketChannel *>(channel))
+            socket->setRandomSource(*m_random);
+    }
 }
 
 bool SearchEngine::timeoutTimerActive(int index) const
 {
-    return m_channels.at(index).timeout1->isActive();
-}
-
-bool SearchEngine::limitTimerActive(int index) const
-{
-    return m_channels.at(index).limit->isActive();
+    return m_channels.at(index)->timeoutTimerActive();
 }
 
 QString SearchEngine::cacheFilePath() const
@@ -132,29 +101,86 @@ QString SearchEngine::cacheFilePath() const
     return melvane::cacheFilePath(m_folder.path(), m_state.artist, m_state.song);
 }
 
-QString SearchEngine::lyricsOfRow(const SearchResult &row) const
+bool SearchEngine::isCached(const QString &artistText, const QString &songText) const
 {
-    return m_results.lyricsOfRow(row.engine, row.id);
+    const QFileInfo file(
+        melvane::cacheFilePath(m_folder.path(), searchName(artistText), searchName(songText)));
+    return file.isFile() && !file.isSymLink();
 }
 
-const ApiMatch *SearchEngine::apiMatchOfRow(const SearchResult &row) const
+bool SearchEngine::asks(int index) const
 {
-    return m_results.apiMatchOfRow(row.engine, row.id);
+    return m_options.sourceEnabled[index] && m_table.row(index).askable();
+}
+
+const FoundMatch *SearchEngine::matchOfRow(const SearchResult &row) const
+{
+    return m_results.find(row.key);
+}
+
+QString SearchEngine::lyricsOfRow(const SearchResult &row) const
+{
+    return m_results.lyricsOf(row);
 }
 
 bool SearchEngine::setSyncedOffset(const SearchResult &row, qint64 offsetMs)
 {
-    ApiMatch *match = m_results.apiMatchOfRow(row.engine, row.id);
-    if (!match || match->synced.isEmpty())
+    if (!m_results.find(row.key) || m_results.find(row.key)->synced.isEmpty())
         return false;
-    match->synced = lrc::withOffset(match->synced, offsetMs);
-    // A search still running writes the fix with the rest when it ends.
-    if (m_state.searchRunning || !(m_state.cacheWritten || m_fromCache))
+    FoundMatch &match = m_results.match(row.key);
+    match.synced = lrc::withOffset(match.synced, offsetMs);
+    // A search still running writes the fix with the rest when it ends; only LRCLIB's rows are
+    // kept in the file.
+    if (m_state.searchRunning || !(m_state.cacheWritten || m_fromCache) ||
+        m_table.row(row.key.source).kind != SourceKind::Api)
         return true;
-    const QString path = cacheFilePath();
-    if (const std::optional<QByteArray> bytes = readLyricsCacheFile(path))
-        writeLyricsCache(path, withApiRecord(*bytes, m_state));
+    if (const std::optional<QByteArray> bytes = readLyricsCacheFile(cacheFilePath()))
+        rewriteCache(withRecord(*bytes, QByteArray::number(row.key.source),
+                                apiRecord(m_results, row.key.source)));
     return true;
+}
+
+void SearchEngine::setPick(const SearchResult &row)
+{
+    if (!m_results.find(row.key))
+        return;
+    const std::optional<RowKey> pick =
+        row.key == m_firstRow ? std::nullopt : std::optional<RowKey>(row.key);
+    if (pick == m_pick)
+        return;
+    m_pick = pick;
+    if (m_state.searchRunning || !(m_state.cacheWritten || m_fromCache))
+        return;
+    const std::optional<RowKey> inFile = pickInFile();
+    if (const std::optional<QByteArray> bytes = readLyricsCacheFile(cacheFilePath()))
+        rewriteCache(withRecord(*bytes, "pick", inFile ? pickRecord(*inFile) : QByteArray()));
+}
+
+std::optional<RowKey> SearchEngine::pickInFile() const
+{
+    if (!m_pick || m_fromCache || m_table.row(m_pick->source).kind != SourceKind::Listing)
+        return m_pick;
+    // The file numbers the listing's matches from 1, from slot 0 when the reply was itself a
+    // song page, and up to the first slot without lyrics.
+    const int source = m_pick->source;
+    auto hasLyrics = [this, source](int slot) {
+        const FoundMatch *match = m_results.find({source, slot});
+        return match && !match->lyrics.isEmpty();
+    };
+    const int first = hasLyrics(0) ? 0 : 1;
+    for (int slot = first; slot <= m_pick->number; ++slot) {
+        if (!hasLyrics(slot))
+            return std::nullopt;
+    }
+    return RowKey{source, m_pick->number - first + 1};
+}
+
+bool SearchEngine::rewriteCache(const QByteArray &bytes, QString *error)
+{
+    const WriteOutcome written = writeLyricsCache(cacheFilePath(), bytes);
+    if (!written.written && error)
+        *error = written.error;
+    return written.written;
 }
 
 // Refuses an empty artist or song: silently while auto-get drives the search, otherwise with a
@@ -176,24 +202,16 @@ void SearchEngine::resetState()
     m_state.sourcesStarted = 0;
     m_state.sourcesFinished = 0;
     m_state.cacheWritten = false;
-    for (SourceSlot &slot : m_state.slots) {
-        slot.lyrics.clear();
-        slot.resultArtist.clear();
-        slot.resultSong.clear();
-    }
-    for (ListingMatch &match : m_state.listingMatches) {
-        match.lyrics.clear();
-        match.artist.clear();
-        match.song.clear();
-    }
-    m_state.apiMatches = {};
     ++m_state.searchSerial;
-    for (int i = 0; i < kSourceCount; ++i) {
-        m_channels[i].phase = SourcePhase::Idle;
+    m_results.clear();
+    for (int i = 0; i < m_table.size(); ++i) {
+        m_channels[i]->reset();
         m_outcomes[i] = {};
     }
-    m_results.resetRowCounts();
     m_fromCache = false;
+    m_cachedBytes.clear();
+    m_firstRow = {};
+    m_pick.reset();
 }
 
 void SearchEngine::startSearch(const QString &artistText, const QString &songText,
@@ -226,32 +244,48 @@ void SearchEngine::startSearch(const QString &artistText, const QString &songTex
         loadLyricsCache(*cached);
         return;
     }
-    armSources();
+    QList<int> sources;
+    for (int i = 0; i < m_table.size(); ++i) {
+        if (asks(i))
+            sources.append(i);
+    }
+    armSources(sources);
 }
 
-void SearchEngine::armSources()
+void SearchEngine::armSources(const QList<int> &sources)
 {
-    for (int i = 0; i < kSourceCount; ++i) {
-        if (!m_options.sourceEnabled[i] || !m_table.row(i).available)
-            continue;
-        ++m_state.sourcesStarted;
-        Channel &channel = m_channels[i];
-        channel.phase = SourcePhase::Armed;
-        channel.start1->start();
-        // An API request keeps its own inactivity limit.
-        if (kSourceKinds[i] != SourceKind::Api)
-            channel.timeout1->start();
-        channel.limit->start();
-    }
+    // All are counted before any is armed: a source may answer as it is armed.
+    m_state.sourcesStarted = qint32(sources.size());
     // Nothing to ask: the search is over before it began.
-    if (m_state.sourcesStarted == 0)
+    if (sources.isEmpty()) {
         finish(SearchEnd::Done);
+        return;
+    }
+    const quint64 search = m_state.searchSerial;
+    for (int i : sources) {
+        if (search != m_state.searchSerial || !m_state.searchRunning)
+            return;
+        m_channels[i]->arm(m_state);
+    }
 }
 
 void SearchEngine::stopSearch()
 {
     if (m_state.searchRunning)
         finish(SearchEnd::Stopped);
+}
+
+void SearchEngine::onChannelFinished(int index, const SourceOutcome &outcome)
+{
+    if (!m_state.searchRunning)
+        return;
+    m_outcomes[index] = outcome;
+    ++m_state.sourcesFinished;
+    const quint64 search = m_state.searchSerial;
+    Q_EMIT sourceFinished(index, outcome);
+    if (search == m_state.searchSerial && m_state.searchRunning &&
+        m_state.sourcesFinished >= m_state.sourcesStarted)
+        finish(SearchEnd::Done);
 }
 
 void SearchEngine::finish(SearchEnd end)
@@ -262,30 +296,26 @@ void SearchEngine::finish(SearchEnd end)
     m_state.searchRunning = false;
     m_state.searchIdle = true;
     m_state.statusText = kStatusDone;
-    m_walk->abort();
 
     SearchOutcome outcome;
     outcome.end = end;
     outcome.fromCache = m_fromCache;
     QList<int> stopped;
-    bool everyAnswered = m_state.sourcesStarted > 0;
-    for (int i = 0; i < kSourceCount; ++i) {
-        Channel &channel = m_channels[i];
-        if (channel.phase != SourcePhase::Idle && !counted(channel.phase)) {
-            closeChannel(i);
-            channel.phase = SourcePhase::Dropped;
+    for (int i = 0; i < m_table.size(); ++i) {
+        SourceChannel *channel = m_channels[i];
+        if (isLive(channel->phase())) {
+            channel->drop();
             m_outcomes[i] = {SourceEnd::Stopped, m_results.rowsOf(i), QString()};
             stopped.append(i);
         }
-        everyAnswered = everyAnswered && (channel.phase == SourcePhase::Idle ||
-                                          channel.phase == SourcePhase::Processed);
         const SourceEnd sourceEnd = m_outcomes[i].end;
-        if (channel.phase != SourcePhase::Idle &&
+        if (channel->phase() != SourcePhase::Idle &&
             (sourceEnd == SourceEnd::TimedOut || sourceEnd == SourceEnd::Failed))
             outcome.sourceFailed = true;
         outcome.rows += m_results.rowsOf(i);
     }
-    outcome.cacheable = end == SearchEnd::Done && !m_fromCache && everyAnswered;
+    if (m_fromCache && m_pick && m_results.find(*m_pick))
+        outcome.pick = m_pick;
     saveLyricsCache(outcome);
 
     const quint64 search = m_state.searchSerial;
@@ -297,265 +327,92 @@ void SearchEngine::finish(SearchEnd end)
     Q_EMIT searchFinished(outcome);
 }
 
-void SearchEngine::connects(int index)
-{
-    Channel &channel = m_channels[index];
-    const HostPort &address = m_table.row(index).address;
-    m_state.slots[index].host = address.text;
-    channel.probe.release();
-    closeQuietly(channel.Winsock1);
-    channel.Winsock1->connectToHost(address.host, address.port);
-}
-
-void SearchEngine::onStartTick(int index)
-{
-    Channel &channel = m_channels[index];
-    channel.start1->stop();
-    if (channel.phase != SourcePhase::Armed)
-        return;
-    m_state.slots[index].replyText.clear();
-    channel.phase = SourcePhase::Open;
-    if (kSourceKinds[index] == SourceKind::Api)
-        askApi(index);
-    else
-        connects(index);
-}
-
-void SearchEngine::askApi(int index)
-{
-    const SourceRow &row = m_table.row(index);
-    auto *query = new LrclibQuery(*m_network,
-                                  {row.apiBase, m_state.artist, m_state.song, m_state.hints,
-                                   row.apiUserAgent, m_pageInactivityMs},
-                                  this);
-    m_channels[index].query = query;
-    connect(query, &LrclibQuery::finished, this, [this, index, query](const LrclibResult &result) {
-        query->deleteLater();
-        onApiFinished(index, result);
-    });
-}
-
-void SearchEngine::onApiFinished(int index, const LrclibResult &result)
-{
-    Channel &channel = m_channels[index];
-    channel.query = nullptr;
-    if (channel.phase != SourcePhase::Open)
-        return;
-    if (result.end == LrclibResult::End::Failed) {
-        giveUp(index, SourceEnd::Failed, result.failure);
-        return;
-    }
-    const QString &label = m_table.row(index).label;
-    for (qsizetype i = 0; i < result.matches.size(); ++i) {
-        const ApiMatch &match = result.matches[i];
-        m_state.apiMatches[i] = match;
-        m_results.addResultRow(label, match.relevancy, match.artist, match.song,
-                               QString::number(i + 1));
-    }
-    const int rows = m_results.rowsOf(index);
-    closeChannel(index);
-    count(index, SourcePhase::Processed,
-          {rows > 0 ? SourceEnd::Answered : SourceEnd::NotFound, rows, QString()});
-}
-
-void SearchEngine::onConnected(int index)
-{
-    Channel &channel = m_channels[index];
-    if (channel.phase != SourcePhase::Open)
-        return;
-    channel.timeout1->start();
-    channel.probe.attach(channel.Winsock1->socketDescriptor());
-    const QString path = buildRequestPath(index, m_state.artist, m_state.song);
-    const QString request = buildRequest(path, makeUserAgent(*m_random), m_state.slots[index].host);
-    // A failed send is left to the timeout.
-    channel.Winsock1->write(codec1252::fromUnicode(request));
-}
-
-void SearchEngine::appendReply(int index)
-{
-    QString &reply = m_state.slots[index].replyText;
-    const QByteArray bytes = m_channels[index].Winsock1->readAll();
-    if (reply.size() + bytes.size() > kMaxReplyBytes) {
-        giveUp(index, SourceEnd::Failed, QStringLiteral("reply over 16 MiB"));
-        return;
-    }
-    reply.append(codec1252::toUnicode(bytes));
-}
-
-void SearchEngine::onDataArrival(int index)
-{
-    Channel &channel = m_channels[index];
-    if (channel.phase != SourcePhase::Open || m_state.searchIdle)
-        return;
-    channel.timeout1->start();
-    appendReply(index);
-}
-
-void SearchEngine::onSocketError(int index, QAbstractSocket::SocketError error)
-{
-    // The server closing the connection is reported as an error too; the close handles it.
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        return;
-    if (m_channels[index].phase != SourcePhase::Open)
-        return;
-    giveUp(index, SourceEnd::Failed, reasonOf(error, *m_channels[index].Winsock1));
-}
-
-void SearchEngine::onTimeoutTick(int index)
-{
-    Channel &channel = m_channels[index];
-    channel.timeout1->stop();
-    if (channel.phase == SourcePhase::Armed || channel.phase == SourcePhase::Open)
-        giveUp(index, SourceEnd::TimedOut, QStringLiteral("no answer for 15 s"));
-    else if (channel.phase == SourcePhase::ClosedEmpty)
-        giveUp(index, SourceEnd::Failed, QStringLiteral("closed without answering"));
-}
-
-void SearchEngine::onSourceClosed(int index)
-{
-    Channel &channel = m_channels[index];
-    if (channel.phase != SourcePhase::Open) {
-        closeQuietly(channel.Winsock1);
-        return;
-    }
-    // Bytes that came in with the close and were not yet announced belong to the reply.
-    if (channel.Winsock1->bytesAvailable() > 0) {
-        appendReply(index);
-        if (channel.phase != SourcePhase::Open)
-            return;
-    }
-    const bool reset = channel.probe.wasReset();
-    channel.probe.release();
-    closeQuietly(channel.Winsock1);
-    // A reset may cut a reply anywhere: what came is not the whole answer.
-    if (reset) {
-        giveUp(index, SourceEnd::Failed, QStringLiteral("connection reset"));
-        return;
-    }
-    if (m_state.slots[index].replyText.isEmpty()) {
-        channel.phase = SourcePhase::ClosedEmpty;
-        return;
-    }
-    channel.timeout1->stop();
-
-    if (kSourceKinds[index] == SourceKind::Listing) {
-        channel.phase = SourcePhase::Walking;
-        m_walk->start();
-        return;
-    }
-    const bool found = m_results.extractPage(index);
-    count(index, SourcePhase::Processed,
-          {found ? SourceEnd::Answered : SourceEnd::NotFound, m_results.rowsOf(index), QString()});
-}
-
-void SearchEngine::onWalkFinished(bool aborted, const QString &failure)
-{
-    if (aborted || m_channels[kListingSource].phase != SourcePhase::Walking)
-        return;
-    const int rows = m_results.rowsOf(kListingSource);
-    if (!failure.isEmpty()) {
-        closeChannel(kListingSource);
-        count(kListingSource, SourcePhase::GivenUp,
-              {SourceEnd::Failed, rows, QStringLiteral("song page: ") + failure});
-        return;
-    }
-    closeChannel(kListingSource);
-    count(kListingSource, SourcePhase::Processed,
-          {rows > 0 ? SourceEnd::Answered : SourceEnd::NotFound, rows, QString()});
-}
-
-void SearchEngine::closeChannel(int index)
-{
-    Channel &channel = m_channels[index];
-    channel.start1->stop();
-    channel.timeout1->stop();
-    channel.limit->stop();
-    channel.probe.release();
-    closeQuietly(channel.Winsock1);
-    if (index == kListingSource && channel.phase == SourcePhase::Walking)
-        m_walk->abort();
-    if (LrclibQuery *query = channel.query) {
-        channel.query = nullptr;
-        query->disconnect(this);
-        query->abort();
-        query->deleteLater();
-    }
-}
-
-void SearchEngine::giveUp(int index, SourceEnd end, const QString &reason)
-{
-    const SourcePhase phase = m_channels[index].phase;
-    if (phase == SourcePhase::Idle || counted(phase))
-        return;
-    closeChannel(index);
-    count(index, SourcePhase::GivenUp, {end, m_results.rowsOf(index), reason});
-}
-
-void SearchEngine::count(int index, SourcePhase phase, const SourceOutcome &outcome)
-{
-    Channel &channel = m_channels[index];
-    channel.limit->stop();
-    channel.phase = phase;
-    m_outcomes[index] = outcome;
-    ++m_state.sourcesFinished;
-    const quint64 search = m_state.searchSerial;
-    Q_EMIT sourceFinished(index, outcome);
-    if (search == m_state.searchSerial && m_state.searchRunning &&
-        m_state.sourcesFinished >= m_state.sourcesStarted)
-        finish(SearchEnd::Done);
-}
-
+// A search whose every site answered is stored, LRCLIB's record with them when it answered too:
+// a failure of the network is never kept as "not found", and one failed service does not cost
+// the others' answers. A search answered from its file adds the records it asked for.
 void SearchEngine::saveLyricsCache(SearchOutcome &outcome)
 {
-    if (!outcome.cacheable || m_state.cacheWritten)
+    if (outcome.end != SearchEnd::Done || m_state.cacheWritten)
         return;
+    bool sitesAnswered = true;
+    bool anyAnswered = false;
+    int apiSource = -1;
+    for (int i = 0; i < m_table.size(); ++i) {
+        const SourcePhase phase = m_channels[i]->phase();
+        if (phase == SourcePhase::Idle)
+            continue;
+        const bool answered = phase == SourcePhase::Processed;
+        anyAnswered = anyAnswered || answered;
+        if (m_table.row(i).kind == SourceKind::Api) {
+            if (answered)
+                apiSource = i;
+        } else {
+            sitesAnswered = sitesAnswered && answered;
+        }
+    }
+    QByteArray bytes;
+    if (m_fromCache) {
+        if (apiSource < 0)
+            return;
+        bytes = withRecord(m_cachedBytes, QByteArray::number(apiSource),
+                           apiRecord(m_results, apiSource));
+    } else {
+        if (!sitesAnswered || !anyAnswered)
+            return;
+        bytes = encodeLyricsCache(m_table, m_results, apiSource >= 0, pickInFile());
+    }
+    outcome.cacheable = true;
     m_state.cacheWritten = true;
-    const bool apiAsked = m_channels[kLrclibSource].phase != SourcePhase::Idle;
-    outcome.cacheWriteFailed =
-        !writeLyricsCache(cacheFilePath(), encodeLyricsCache(m_state, apiAsked));
+    QString error;
+    if (!rewriteCache(bytes, &error))
+        outcome.cacheWriteError = error;
 }
 
 void SearchEngine::loadLyricsCache(const QByteArray &bytes)
 {
     m_fromCache = true;
+    m_cachedBytes = bytes;
     const quint64 search = m_state.searchSerial;
-    for (const CachedResult &result : decodeLyricsCache(bytes)) {
-        const QString &engine = m_table.row(result.source).label;
-        if (kSourceKinds[result.source] == SourceKind::Api) {
-            m_state.apiMatches[result.match - 1] = {result.relevancy, result.artist,  result.song,
-                                                    result.album,     result.seconds, result.lyrics,
-                                                    result.synced};
-            m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
-                                   QString::number(result.match));
+    const CachedSearch cached = decodeLyricsCache(bytes, m_table.rules());
+    for (const CachedResult &result : cached.results) {
+        if (result.source >= m_table.size())
             continue;
-        }
-        if (kSourceKinds[result.source] != SourceKind::Listing) {
-            SourceSlot &slot = m_state.slots[result.source];
-            slot.lyrics = result.lyrics;
-            m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
-                                   QStringLiteral("0"));
-            continue;
-        }
-        ListingMatch &match = m_state.listingMatches[result.match];
+        const RowKey key{result.source, result.number};
+        FoundMatch &match = m_results.match(key);
         match.lyrics = result.lyrics;
-        if (result.relevancy == kRelevancyHigh || !m_options.onlyHighRelevancy)
-            m_results.addResultRow(engine, result.relevancy, result.artist, result.song,
-                                   QString::number(result.match));
-        else {
-            match.relevancy = result.relevancy;
-            match.artist = result.artist;
-            match.song = result.song;
+        match.album = result.album;
+        match.seconds = result.seconds;
+        match.synced = result.synced;
+        const bool listed = m_table.row(result.source).kind != SourceKind::Listing ||
+                            result.relevancy == kRelevancyHigh || !m_options.onlyHighRelevancy;
+        if (listed) {
+            m_results.addResultRow(key, result.relevancy, result.artist, result.song);
+            continue;
         }
+        match.relevancy = result.relevancy;
+        match.artist = result.artist;
+        match.song = result.song;
     }
     if (search != m_state.searchSerial || !m_state.searchRunning)
         return;
-    for (int i = 0; i < kSourceCount; ++i) {
-        if (!m_table.row(i).available)
+    m_pick = cached.pick;
+
+    // A file that lacks LRCLIB's record (it failed, or was off, when the file was written) is
+    // answered at once, and LRCLIB alone is asked.
+    QList<int> missing;
+    for (int i = 0; i < m_table.size(); ++i) {
+        if (m_table.row(i).kind == SourceKind::Api && asks(i) && !cached.recorded.contains(i))
+            missing.append(i);
+    }
+    for (int i = 0; i < m_table.size(); ++i) {
+        if (!m_table.row(i).available || missing.contains(i))
             continue;
         m_outcomes[i] = {SourceEnd::FromCache, m_results.rowsOf(i), QString()};
         Q_EMIT sourceFinished(i, m_outcomes[i]);
+        if (search != m_state.searchSerial || !m_state.searchRunning)
+            return;
     }
-    finish(SearchEnd::Done);
+    armSources(missing);
 }
 
 } // namespace melvane

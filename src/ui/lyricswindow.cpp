@@ -73,6 +73,18 @@ QFont designFont()
     return font;
 }
 
+constexpr int kSourceRole = Qt::UserRole;
+constexpr int kNumberRole = Qt::UserRole + 1;
+
+SearchResult rowOf(const QTreeWidgetItem *item)
+{
+    return {{item->data(0, kSourceRole).toInt(), item->data(0, kNumberRole).toInt()},
+            item->text(0),
+            item->text(1),
+            item->text(2),
+            item->text(3)};
+}
+
 // Columns compare as text, without regard to case.
 class ResultItem final : public QTreeWidgetItem {
 public:
@@ -250,6 +262,7 @@ void LyricsWindow::buildResultList()
             [this](QTreeWidgetItem *item) { onRowClick(item); });
     connect(list->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
     m_controls.sourceStates = new SourceStateRow(m_engine.sourceTable(), this);
+    m_controls.sourceStates->showReady(m_engine.options());
 }
 
 // The rows below the list: the search's progress, the player's song and the autoget box.
@@ -468,10 +481,12 @@ void LyricsWindow::clearResults()
     m_controls.heading->clear();
     m_controls.Text1->setPlaceholderText({});
     m_failedSources = {};
-    std::array<bool, kSourceCount> asked{};
-    for (int i = 0; i < kSourceCount; ++i)
-        asked[i] = m_engine.options().sourceEnabled[i] && m_engine.sourceTable().row(i).available;
-    m_controls.sourceStates->startSearch(asked);
+    m_controls.sourceStates->startSearch(m_engine.options());
+}
+
+void LyricsWindow::showSourcesReady()
+{
+    m_controls.sourceStates->showReady(m_engine.options());
 }
 
 QString LyricsWindow::endingState() const
@@ -482,9 +497,7 @@ QString LyricsWindow::endingState() const
 void LyricsWindow::onSourceFinished(int index, const SourceOutcome &outcome)
 {
     m_controls.sourceStates->setOutcome(index, outcome);
-    // A site that was never named cannot be reached; its mark says so, the ending need not.
-    if ((outcome.end == SourceEnd::TimedOut || outcome.end == SourceEnd::Failed) &&
-        !isUnnamedSite(m_engine.sourceTable(), index))
+    if (outcome.end == SourceEnd::TimedOut || outcome.end == SourceEnd::Failed)
         m_failedSources[index] = m_engine.sourceTable().row(index).label + QStringLiteral(" (") +
                                  outcome.reason + QLatin1Char(')');
 }
@@ -492,19 +505,17 @@ void LyricsWindow::onSourceFinished(int index, const SourceOutcome &outcome)
 // A search that lists nothing says why in the empty lyrics box, so that it never ends blank.
 void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
 {
-    std::array<bool, kSourceCount> enabled{};
     QStringList failed;
-    for (int i = 0; i < kSourceCount; ++i) {
-        enabled[i] = m_engine.options().sourceEnabled[i];
-        if (!m_failedSources[i].isEmpty())
-            failed << m_failedSources[i];
+    for (const QString &source : std::as_const(m_failedSources)) {
+        if (!source.isEmpty())
+            failed << source;
     }
     // Rows the relevancy option left out are not shown: what counts is what the list holds.
     SearchOutcome shown = outcome;
     shown.rows = resultRowCount();
     m_controls.Text1->setPlaceholderText(
-        endingText(shown, nothingToAsk(m_engine.sourceTable(), enabled), m_engine.state().artist,
-                   m_engine.state().song, failed));
+        endingText(shown, nothingToAsk(m_engine.sourceTable(), m_engine.options().sourceEnabled),
+                   m_engine.state().artist, m_engine.state().song, failed));
 }
 
 void LyricsWindow::showStatus(const QString &statusText)
@@ -522,7 +533,10 @@ void LyricsWindow::showNote(const QString &note)
 QTreeWidgetItem *LyricsWindow::appendResultRow(const SearchResult &row)
 {
     auto *item = new ResultItem(m_controls.ListView1,
-                                {row.engine, row.relevancy, row.artist, row.song, row.id});
+                                {row.engine, row.relevancy, row.artist, row.song, row.id()});
+    // The row knows its result by key; what it shows is only shown.
+    item->setData(0, kSourceRole, row.key.source);
+    item->setData(0, kNumberRole, row.key.number);
     if (m_sorting)
         sortNow();
     return item;
@@ -574,7 +588,7 @@ void LyricsWindow::onRowClick(QTreeWidgetItem *item)
 {
     if (!item || m_controls.ListView1->topLevelItemCount() == 0)
         return;
-    showLyrics(m_engine.lyricsOfRow({item->text(0), {}, {}, {}, item->text(4)}));
+    showLyrics(m_engine.lyricsOfRow(rowOf(item)));
     m_controls.heading->setText(item->text(2) + QStringLiteral(" \u2013 ") + item->text(3) +
                                 QStringLiteral(" \u00b7 ") + item->text(0));
     refreshFollowing(true);
@@ -598,23 +612,21 @@ void LyricsWindow::setMprisFollower(const MprisFollower *follower)
 SearchResult LyricsWindow::shownRow() const
 {
     const QTreeWidgetItem *item = m_controls.ListView1->currentItem();
-    if (!item)
-        return {};
-    return {item->text(0), item->text(1), item->text(2), item->text(3), item->text(4)};
+    return item ? rowOf(item) : SearchResult();
 }
 
-const ApiMatch *LyricsWindow::shownSyncedMatch() const
+const FoundMatch *LyricsWindow::shownSyncedMatch() const
 {
     const SearchResult row = shownRow();
-    if (row.engine.isEmpty())
+    if (!row.key.isValid())
         return nullptr;
-    const ApiMatch *match = m_engine.apiMatchOfRow(row);
+    const FoundMatch *match = m_engine.matchOfRow(row);
     return match && !match->synced.isEmpty() ? match : nullptr;
 }
 
 void LyricsWindow::refreshFollowing(bool restart)
 {
-    const ApiMatch *match = shownSyncedMatch();
+    const FoundMatch *match = shownSyncedMatch();
     const MprisPlayer *player = m_follower && m_position ? m_follower->followed() : nullptr;
     QString artist;
     QString title;
@@ -630,7 +642,7 @@ void LyricsWindow::refreshFollowing(bool restart)
     }
     const SearchResult row = shownRow();
     const QString key =
-        row.engine + u'\n' + row.id + u'\n' + player->owner + u'\n' + player->track.songKey();
+        row.engine + u'\n' + row.id() + u'\n' + player->owner + u'\n' + player->track.songKey();
     if (restart || key != m_followKey) {
         // Another song, even from the same player: its position is read anew.
         m_position->stop();
@@ -654,7 +666,7 @@ void LyricsWindow::stopFollowing()
 
 void LyricsWindow::moveLyrics(qint64 deltaMs)
 {
-    const ApiMatch *match = shownSyncedMatch();
+    const FoundMatch *match = shownSyncedMatch();
     if (!match)
         return;
     const qint64 offset = lrc::parse(match->synced).offsetMs + deltaMs;
@@ -664,7 +676,7 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
     showNote(lrc::offsetLabel(offset));
 }
 
-QByteArray LyricsWindow::lrcBytes(const ApiMatch &match) const
+QByteArray LyricsWindow::lrcBytes(const FoundMatch &match) const
 {
     return lrc::writeSynced(match.synced, {match.artist, match.song, match.album, match.seconds});
 }
@@ -683,7 +695,7 @@ QString LyricsWindow::besideSongPath() const
 void LyricsWindow::saveBesideSong()
 {
     const QString path = besideSongPath();
-    const ApiMatch *match = shownSyncedMatch();
+    const FoundMatch *match = shownSyncedMatch();
     if (path.isEmpty() || !match) {
         m_prompts.message(QStringLiteral("Lyrics with timings are saved beside the song when "
                                          "they follow a song the player plays from a file."),
@@ -757,7 +769,7 @@ QString LyricsWindow::suggestedFileName() const
 void LyricsWindow::saveLyrics()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const ApiMatch *synced = shownSyncedMatch();
+    const FoundMatch *synced = shownSyncedMatch();
     std::optional<QString> name = m_prompts.saveFileName(
         synced ? kSyncedSaveFilter : kSaveFilter, QDir(documents).filePath(suggestedFileName()));
     if (!name)

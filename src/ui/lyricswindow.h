@@ -2,7 +2,7 @@
 
 #include "model/searchoutcome.h"
 #include "model/searchresult.h"
-#include "model/sourcekinds.h"
+#include "model/siterules.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class QTreeWidgetItem;
 
 namespace melvane {
 
-struct ApiMatch;
+struct FoundMatch;
 class ImageButton;
 class LyricsFollow;
 class MprisFollower;
@@ -58,6 +58,8 @@ public:
     // Empties the result list, the lyrics box and what it said of the last search; the sources'
     // marks wait for the new search.
     void clearResults();
+    // Before any search: the marks say which sources a search would ask.
+    void showSourcesReady();
     // What the empty lyrics box says about how the last search ended; empty while it says
     // nothing.
     QString endingState() const;
@@ -173,8 +175,8 @@ private:
     void refreshFollowing(bool restart);
     void stopFollowing();
     SearchResult shownRow() const;
-    const ApiMatch *shownSyncedMatch() const;
-    QByteArray lrcBytes(const ApiMatch &match) const;
+    const FoundMatch *shownSyncedMatch() const;
+    QByteArray lrcBytes(const FoundMatch &match) const;
     void showNote(const QString &note);
     void showContextMenu(const QPoint &at);
     // The artist and song of the row shown, else of the search; empty before any.
@@ -193,7 +195,7 @@ private:
     bool m_splitSet = false; // the split starts as designed, then is the user's
     QList<int> m_split;      // the split kept while the list is hidden
     // "Label (reason)" of each source the search could not reach, by index.
-    std::array<QString, kSourceCount> m_failedSources;
+    std::array<QString, kMaxSources> m_failedSources;
     const MprisFollower *m_follower = nullptr;
     MprisPosition *m_position = nullptr;
     LyricsFollow *m_follow = nullptr;

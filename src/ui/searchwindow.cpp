@@ -172,7 +172,7 @@ void SearchWindow::buildSourceBoxes()
 {
     auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
     sourcesLabel->setGeometry(twipsRect(120, 1530, 3000, 240));
-    for (int i = 0; i < kSourceCount; ++i) {
+    for (int i = 0; i < m_engine.sourceTable().size(); ++i) {
         const SourceRow &row = m_engine.sourceTable().row(i);
         auto *box = new QCheckBox(row.label, this);
         box->setObjectName(row.enableBox);
@@ -180,9 +180,12 @@ void SearchWindow::buildSourceBoxes()
         box->setGeometry(twipsRect(240, 1770 + i * kBoxRowTwips, 4500, kBoxRowTwips));
         // A source the deployment turned off has no box to tick.
         box->setVisible(row.available);
-        m_controls.sourceBoxes[i] = box;
+        m_controls.sourceBoxes.append(box);
         connect(box, &QCheckBox::stateChanged, this, [this, i, box] {
             m_engine.options().sourceEnabled[i] = box->checkState() == Qt::Checked;
+            // Until the first search the marks say what a search would ask.
+            if (m_lyricsWindow && m_engine.state().searchSerial == 0)
+                m_lyricsWindow->showSourcesReady();
         });
         m_engine.options().sourceEnabled[i] = box->isChecked();
     }

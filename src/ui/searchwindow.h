@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/deploymentconfig.h"
 #include "model/searchoutcome.h"
-#include "platform/deploymentconfig.h"
+#include "model/siterules.h"
 #include "player/playerwatch.h"
 #include "ui/fontchoice.h"
 
@@ -117,7 +118,7 @@ public:
         QLabel *searchdisabled = nullptr;
         QLabel *Image10 = nullptr;
         // Check1, Check2, Check3, Check4, Check7 and LRCLIB's Check9
-        std::array<QCheckBox *, kSourceCount> sourceBoxes{};
+        QList<QCheckBox *> sourceBoxes;
         QCheckBox *Check5 = nullptr;
         QCheckBox *sortbyrelevancy = nullptr;
         QCheckBox *popup = nullptr;

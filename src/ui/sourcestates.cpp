@@ -15,21 +15,14 @@ QString rowsText(int rows)
 
 } // namespace
 
-bool isUnnamedSite(const SourceTable &table, int index)
-{
-    const SourceRow &row = table.row(index);
-    return row.kind != SourceKind::Api &&
-           row.address.host.endsWith(QStringLiteral(".invalid"), Qt::CaseInsensitive);
-}
-
 NothingToAsk nothingToAsk(const SourceTable &table,
-                          const std::array<bool, kSourceCount> &sourceEnabled)
+                          const std::array<bool, kMaxSources> &sourceEnabled)
 {
     bool anyOn = false;
-    for (int i = 0; i < kSourceCount; ++i) {
+    for (int i = 0; i < table.size(); ++i) {
         if (!sourceEnabled[i] || !table.row(i).available)
             continue;
-        if (!isUnnamedSite(table, i))
+        if (table.row(i).named)
             return NothingToAsk::No;
         anyOn = true;
     }
@@ -96,6 +89,8 @@ QString stateMark(SourceState state, int rows)
         return QStringLiteral("off");
     case SourceState::Unnamed:
         return QStringLiteral("no site");
+    case SourceState::Ready:
+        return QStringLiteral("ready");
     case SourceState::Waiting:
         return QStringLiteral("\u2026");
     case SourceState::Answered:
@@ -121,6 +116,8 @@ QString stateTip(const QString &label, SourceState state, int rows, const QStrin
         return label + QStringLiteral(": not asked, its box is clear");
     case SourceState::Unnamed:
         return label + QStringLiteral(": not asked, no site is named for it in melvane.conf");
+    case SourceState::Ready:
+        return label + QStringLiteral(": asked by the next search");
     case SourceState::Waiting:
         return label + QStringLiteral(": waiting for an answer");
     case SourceState::Answered:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/searchoutcome.h"
-#include "model/sourcekinds.h"
+#include "model/siterules.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,10 +19,8 @@ enum class NothingToAsk {
     NoSiteNamed, // the ticked sites still carry their reserved ".invalid" names and LRCLIB is off
 };
 
-// A site on a reserved ".invalid" name was never named by the deployment: asking it only fails.
-bool isUnnamedSite(const SourceTable &table, int index);
 NothingToAsk nothingToAsk(const SourceTable &table,
-                          const std::array<bool, kSourceCount> &sourceEnabled);
+                          const std::array<bool, kMaxSources> &sourceEnabled);
 
 // What the lyrics box says when a search ends with no rows; empty when it should say nothing
 // (a newer search took the old one's place). failed: "Label (reason)" for each source that
@@ -34,6 +32,7 @@ QString endingText(const SearchOutcome &outcome, NothingToAsk nothing, const QSt
 enum class SourceState {
     Off,
     Unnamed, // ticked, but its site was never named
+    Ready,   // before any search: a search would ask it
     Waiting,
     Answered,
     NotFound,

@@ -102,6 +102,7 @@ TEST_F(ConsoleSearchTest, ExitCodesTellNothingFoundFromBadInput)
         melvane({QStringLiteral("--search"), QStringLiteral("Nobody"), QStringLiteral("Nothing")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_EQ(none.err, "melvane: no lyrics found for Nobody \u2013 Nothing\n");
 
     // Nothing found while a source failed: told apart, and not stored.
     sites[4]->setScript(SiteScript::reset());
@@ -109,13 +110,14 @@ TEST_F(ConsoleSearchTest, ExitCodesTellNothingFoundFromBadInput)
         melvane({QStringLiteral("--search"), QStringLiteral("Nobody"), QStringLiteral("Else")});
     EXPECT_EQ(failed.exitCode, 3) << failed.err.toStdString();
     EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_EQ(failed.err, "melvane: WordSheets: connection reset\n") << "one line per failure";
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Nobody - Else.lyr"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Nobody - Nothing.lyr"))));
 
     const Outcome noArtist =
         melvane({QStringLiteral("--search"), QString(), QStringLiteral("Song")});
     EXPECT_EQ(noArtist.exitCode, 2);
-    EXPECT_EQ(noArtist.err, "You must enter an artist.\n");
+    EXPECT_EQ(noArtist.err, "melvane: You must enter an artist.\n");
 
     const Outcome noSong = melvane({QStringLiteral("--search"), QStringLiteral("a")});
     EXPECT_EQ(noSong.exitCode, 2);

@@ -101,11 +101,13 @@ TEST(FailedWrites, OnAFullDiskEveryWriteFailsAndKeepsTheOldFile)
     };
     const Case cases[] = {
         {"cache file", "a - b.lyr",
-         [](const QString &path) { return writeLyricsCache(path, "0:no\x01\x02\x03"); }},
+         [](const QString &path) { return writeLyricsCache(path, "0:no\x01\x02\x03").written; }},
         {"cache file larger than a write buffer", "c - d.lyr",
-         [](const QString &path) { return writeLyricsCache(path, QByteArray(1 << 20, 'x')); }},
+         [](const QString &path) {
+             return writeLyricsCache(path, QByteArray(1 << 20, 'x')).written;
+         }},
         {"settings.ini", "settings.ini",
-         [&program](const QString &path) { return saveSettings(program.search, path); }},
+         [&program](const QString &path) { return saveSettings(program.search, path).written; }},
         {"saved lyrics", "lyrics.txt",
          [&program, lyrics](const QString &path) {
              lyrics->showLyrics(QStringLiteral("new words"));
@@ -140,7 +142,7 @@ TEST(FailedWrites, ANameTooLongForTheFileSystemFailsCleanly)
     QTemporaryDir home;
     const QString name = QString(NAME_MAX + 1 - 4, u'n') + QStringLiteral(".lyr");
     const QString path = home.filePath(name);
-    EXPECT_FALSE(writeLyricsCache(path, "0:no\x01\x02\x03"));
+    EXPECT_FALSE(writeLyricsCache(path, "0:no\x01\x02\x03").written);
     const WriteOutcome outcome = writeFileAtomically(path, "x");
     EXPECT_FALSE(outcome.written);
     EXPECT_FALSE(outcome.error.isEmpty());

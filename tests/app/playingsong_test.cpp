@@ -165,18 +165,28 @@ TEST_F(PlayingSongTest, LrcPrintsTheFirstSyncedResultAsAFileOfTimedLyrics)
     }
 }
 
-TEST_F(PlayingSongTest, ASongWithNoArtistIsRefusedAsAnEmptyArtistBox)
+// A song that cannot be searched for says why, and is no usage error.
+TEST_F(PlayingSongTest, ASongWithoutAnArtistOrATitleSaysWhichIsMissing)
 {
     play("vlc", "Playing", FakeMprisPlayer::song({}, "Jingle"));
     const Outcome now = run({QStringLiteral("--now-playing")});
     EXPECT_EQ(now.exitCode, 0);
     EXPECT_EQ(now.out, "\tJingle\t\t0\tvlc\n");
     const Outcome search = run({QStringLiteral("--search-playing")});
-    EXPECT_EQ(search.exitCode, 2);
-    EXPECT_EQ(search.err, "You must enter an artist.\n");
+    EXPECT_EQ(search.exitCode, 1);
+    EXPECT_EQ(search.err, "melvane: vlc plays a song without an artist\n");
+
+    players.back()->setMetadata(FakeMprisPlayer::song({"Band"}, {}));
+    for (const char *mode : {"--now-playing", "--search-playing"}) {
+        SCOPED_TRACE(mode);
+        const Outcome untitled = run({QString::fromLatin1(mode)});
+        EXPECT_EQ(untitled.exitCode, 1);
+        EXPECT_EQ(untitled.out, "");
+        EXPECT_EQ(untitled.err, "melvane: vlc plays a song without a title\n");
+    }
 }
 
-TEST(PlayingSongWithoutABus, NoPlayerIsPlaying)
+TEST(PlayingSongWithoutABus, ItSaysThereIsNoBus)
 {
     QTemporaryDir home;
     QTemporaryDir runtime; // holds no user bus
@@ -186,11 +196,16 @@ TEST(PlayingSongWithoutABus, NoPlayerIsPlaying)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(MELVANE_BINARY), {QStringLiteral("--now-playing")});
-    ASSERT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(process.readAllStandardOutput(), "");
-    EXPECT_EQ(process.readAllStandardError(), "melvane: no player is playing\n");
+    for (const char *mode : {"--now-playing", "--search-playing"}) {
+        SCOPED_TRACE(mode);
+        process.start(QStringLiteral(MELVANE_BINARY),
+                      {QStringLiteral("--home"), home.path(), QString::fromLatin1(mode)});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_EQ(process.readAllStandardOutput(), "");
+        EXPECT_EQ(process.readAllStandardError(),
+                  "melvane: no session bus, so no player can be followed\n");
+    }
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     s.controls().Check6->setChecked(true);
     s.controls().Check8->setChecked(true);
     s.CommonDialog1 = {QStringLiteral("DejaVu Serif"), false, true, 12.5f, true, true};
-    ASSERT_TRUE(saveSettings(s, settingsPath()));
+    ASSERT_TRUE(saveSettings(s, settingsPath()).written);
     const QByteArray saved = fileBytes(settingsPath());
     EXPECT_EQ(saved, " 3000 \r\n 1500 \r\n 7020 \r\n 6120 \r\n 600 \r\n 4500 \r\n"
                      " 0\r\n 1\r\n 2\r\n 1\r\n 1\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 1\r\n 1\r\n"
@@ -134,7 +134,7 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     EXPECT_TRUE(font.strikeOut());
     EXPECT_TRUE(font.underline());
 
-    ASSERT_TRUE(saveSettings(t, settingsPath()));
+    ASSERT_TRUE(saveSettings(t, settingsPath()).written);
     EXPECT_EQ(fileBytes(settingsPath()), saved) << "saving again without changes";
 }
 

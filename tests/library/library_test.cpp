@@ -203,7 +203,7 @@ TEST(Lrclib, TheWaitBeforeAskingAgainFollowsRetryAfterElseDoubles)
 TEST(Sidecar, SearchResultsMustNameTheSongAndPreferItsLengthThenSyncedLyrics)
 {
     auto match = [](const char *relevancy, int seconds, const char *synced, const char *song) {
-        ApiMatch m;
+        FoundMatch m;
         m.relevancy = QString::fromLatin1(relevancy);
         m.seconds = seconds;
         m.lyrics = QStringLiteral("words");
@@ -215,7 +215,7 @@ TEST(Sidecar, SearchResultsMustNameTheSongAndPreferItsLengthThenSyncedLyrics)
     struct Case {
         const char *name;
         bool fromSearch;
-        QList<ApiMatch> matches;
+        QList<FoundMatch> matches;
         const char *chosen; // song of the match taken; empty for none
     };
     const Case cases[] = {
@@ -240,7 +240,7 @@ TEST(Sidecar, SearchResultsMustNameTheSongAndPreferItsLengthThenSyncedLyrics)
         result.end = LrclibResult::End::Found;
         result.matches = c.matches;
         result.fromSearch = c.fromSearch;
-        const std::optional<ApiMatch> chosen = sidecar::choose(result, tags);
+        const std::optional<FoundMatch> chosen = sidecar::choose(result, tags);
         EXPECT_EQ(chosen ? chosen->song : QString(), QString::fromLatin1(c.chosen));
     }
 }

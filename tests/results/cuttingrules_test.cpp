@@ -1,5 +1,7 @@
 #include "results/cuttingrules.h"
 
+#include "model/siterules.h"
+
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 
@@ -48,7 +50,7 @@ TEST(CuttingRules, EverySiteOnItsOwnPage)
     for (const Case &c : cases) {
         QString reply = fixtureText(QString::fromLatin1(c.fixture));
         ASSERT_FALSE(reply.isEmpty()) << c.fixture;
-        const std::optional<QString> lyrics = cutLyrics(c.index, reply);
+        const std::optional<QString> lyrics = cutLyrics(kSiteRules[c.index].cut, reply);
         ASSERT_EQ(lyrics.has_value(), c.cut.has_value()) << c.fixture;
         if (!lyrics)
             continue;
@@ -61,15 +63,15 @@ TEST(CuttingRules, EverySiteOnItsOwnPage)
 TEST(CuttingRules, AMissingMarkerLeavesTheReplyAsTheRuleLeftIt)
 {
     QString noStart = QStringLiteral("<html>nothing</html>");
-    EXPECT_FALSE(cutLyrics(1, noStart));
+    EXPECT_FALSE(cutLyrics(kSiteRules[1].cut, noStart));
     EXPECT_EQ(noStart, QStringLiteral("<html>nothing</html>"));
 
     QString noEnd = QStringLiteral("head<pre>words");
-    EXPECT_FALSE(cutLyrics(1, noEnd));
+    EXPECT_FALSE(cutLyrics(kSiteRules[1].cut, noEnd));
     EXPECT_EQ(noEnd, QStringLiteral("words"));
 
     QString listing = QStringLiteral("<pre>x</pre>");
-    EXPECT_FALSE(cutLyrics(3, listing)) << "the listing site has no page rule";
+    EXPECT_FALSE(cutLyrics(kSiteRules[3].cut, listing)) << "the listing site has no page rule";
 }
 
 TEST(CuttingRules, ACutWithoutRoomGivesEmptyText)
@@ -87,7 +89,7 @@ TEST(CuttingRules, ACutWithoutRoomGivesEmptyText)
     };
     for (const Case &c : cases) {
         QString reply = c.reply;
-        const std::optional<QString> lyrics = cutLyrics(c.index, reply);
+        const std::optional<QString> lyrics = cutLyrics(kSiteRules[c.index].cut, reply);
         ASSERT_TRUE(lyrics.has_value()) << c.name;
         EXPECT_EQ(*lyrics, QString()) << c.name;
     }

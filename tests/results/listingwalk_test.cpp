@@ -36,6 +36,9 @@ void PrintTo(const Row &row, std::ostream *out)
 
 class ListingWalkTest : public EngineFixture {
 protected:
+    // The listing's match in a slot; nullptr when the walk stored none there.
+    const FoundMatch *slot(int number) const { return engine->results().find({3, number}); }
+
     void SetUp() override
     {
         EngineFixture::SetUp();
@@ -54,7 +57,7 @@ protected:
         QList<Row> list;
         for (const SearchResult &result : seen.rows) {
             EXPECT_EQ(result.engine, label(3));
-            list.append({result.relevancy, result.artist, result.song, result.id});
+            list.append({result.relevancy, result.artist, result.song, result.id()});
         }
         return list;
     }
@@ -101,10 +104,10 @@ TEST_F(ListingWalkTest, QualifyingMatchesAreFetchedRatedAndNumbered)
                                   {"Medium", "Some Band", "Hell", "4"},
                                   {"Medium", "Band", "Hello", "5"}}));
     const SearchState &state = engine->state();
-    EXPECT_TRUE(state.listingMatches[1].lyrics.isEmpty());
-    EXPECT_EQ(state.listingMatches[2].lyrics, QStringLiteral("hello lyrics"));
-    EXPECT_EQ(state.listingMatches[5].artist, QStringLiteral("Band"));
-    EXPECT_EQ(state.listingMatches[5].relevancy, QStringLiteral("Medium"));
+    EXPECT_FALSE(slot(1)) << "the page that failed leaves its slot empty";
+    EXPECT_EQ(slot(2)->lyrics, QStringLiteral("hello lyrics"));
+    EXPECT_EQ(slot(5)->artist, QStringLiteral("Band"));
+    EXPECT_EQ(slot(5)->relevancy, QStringLiteral("Medium"));
     EXPECT_EQ(seen.lyrics, QStringLiteral("hello lyrics"));
     EXPECT_EQ(state.sourcesFinished, 1);
     // The page that did not come keeps the search from the cache, rows or not.
@@ -130,15 +133,14 @@ TEST_F(ListingWalkTest, AReplyThatIsItselfASongPageFillsSlotZero)
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(rows(), (QList<Row>{{"Medium", "Unknown", "Unknown", "0"}}));
-    EXPECT_EQ(engine->state().listingMatches[0].lyrics,
-              QStringLiteral("The page itself\r\nis the song"));
+    EXPECT_EQ(slot(0)->lyrics, QStringLiteral("The page itself\r\nis the song"));
 
     engine->options().onlyHighRelevancy = true;
     ASSERT_TRUE(QFile::remove(engine->cacheFilePath())); // asked anew, not from the cache
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(waitDone());
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_FALSE(engine->state().listingMatches[0].lyrics.isEmpty());
+    EXPECT_FALSE(slot(0)->lyrics.isEmpty());
 }
 
 TEST_F(ListingWalkTest, AStopDuringAPageFetchEndsTheWalkWithoutCounting)
@@ -194,11 +196,11 @@ TEST_F(ListingWalkTest, RowsPastTheLastSlotAreNotListed)
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("s")));
     ASSERT_TRUE(waitDone(20000));
     ASSERT_EQ(seen.rows.size(), 100);
-    EXPECT_EQ(seen.rows.last().id, QStringLiteral("100"));
+    EXPECT_EQ(seen.rows.last().id(), QStringLiteral("100"));
     EXPECT_EQ(pagePaths().first(), QByteArray("/p1"));
     EXPECT_EQ(pagePaths().last(), QByteArray("/p100"));
-    EXPECT_EQ(engine->state().listingMatches[100].lyrics, QStringLiteral("page lyrics"));
-    EXPECT_TRUE(engine->state().slots[3].replyText.isEmpty());
+    EXPECT_EQ(slot(100)->lyrics, QStringLiteral("page lyrics"));
+    EXPECT_EQ(engine->replyLength(3), 0);
 }
 
 TEST(ListingRows, ARowThatCannotBeCutEndsTheRows)

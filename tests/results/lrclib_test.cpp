@@ -64,7 +64,7 @@ TEST(Lrclib, ResultsAreRatedByTheirNamesWithoutCaseOrPunctuation)
         R"j({"trackName":"Hello (live)","artistName":"Some Band","plainLyrics":"b"},)j"
         R"({"trackName":"Hello","artistName":"Some Band","plainLyrics":null,"syncedLyrics":null},)"
         R"({"trackName":"Hello","artistName":"Some Band","instrumental":true}])");
-    const QList<ApiMatch> rows =
+    const QList<FoundMatch> rows =
         lrclib::matches(tracks, QStringLiteral("Some Band"), QStringLiteral("Hello"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].relevancy, kRelevancyHigh);
@@ -201,7 +201,7 @@ TEST_F(LrclibSourceTest, RowsKeepTheirSyncedTextAndComeBackWholeFromTheCache)
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(waitDone());
     ASSERT_EQ(seen.rows.size(), 1);
-    const ApiMatch *match = engine->apiMatchOfRow(seen.rows[0]);
+    const FoundMatch *match = engine->matchOfRow(seen.rows[0]);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->synced, QStringLiteral("[00:01.00] 夜に駆ける: go"));
     EXPECT_EQ(match->album, QStringLiteral("First"));
@@ -218,12 +218,12 @@ TEST_F(LrclibSourceTest, RowsKeepTheirSyncedTextAndComeBackWholeFromTheCache)
                                  "3:no\x01\x02\x03"
                                  "4:no\x01\x02\x03"
                                  "5:yes:High:Some%20Band:"));
-    EXPECT_EQ(decodeLyricsCache(bytes).size(), 1) << "nothing forged";
+    EXPECT_EQ(decodeLyricsCache(bytes).results.size(), 1) << "nothing forged";
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(seen.finished.last().fromCache);
     ASSERT_EQ(seen.rows.size(), 1);
     EXPECT_EQ(seen.lyrics, lyrics);
-    EXPECT_EQ(engine->apiMatchOfRow(seen.rows[0])->synced,
+    EXPECT_EQ(engine->matchOfRow(seen.rows[0])->synced,
               QStringLiteral("[00:01.00] 夜に駆ける: go"));
     EXPECT_EQ(fake.site().requests().size(), 1) << "the second search asked nobody";
 }
@@ -236,13 +236,13 @@ TEST_F(LrclibSourceTest, ATimingFixIsKeptWithTheSongsCachedRecord)
     ASSERT_EQ(seen.rows.size(), 1);
     const SearchResult row = seen.rows[0];
     EXPECT_TRUE(engine->setSyncedOffset(row, 1500));
-    EXPECT_EQ(engine->apiMatchOfRow(row)->synced, QStringLiteral("[offset:+1500]\n[00:01.00]one"));
+    EXPECT_EQ(engine->matchOfRow(row)->synced, QStringLiteral("[offset:+1500]\n[00:01.00]one"));
 
     // Asked again, the song comes from its file with the fix.
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(seen.finished.last().fromCache);
     ASSERT_EQ(seen.rows.size(), 1);
-    EXPECT_EQ(engine->apiMatchOfRow(seen.rows[0])->synced,
+    EXPECT_EQ(engine->matchOfRow(seen.rows[0])->synced,
               QStringLiteral("[offset:+1500]\n[00:01.00]one"));
     EXPECT_TRUE(engine->setSyncedOffset(seen.rows[0], 0));
     QFile file(engine->cacheFilePath());

@@ -1,6 +1,9 @@
 #include "results/lyricscache.h"
 
 #include "model/searchstate.h"
+#include "model/sourcetable.h"
+#include "results/listingwalk.h"
+#include "results/resultstore.h"
 #include "support/enginefixture.h"
 #include "support/fixtures.h"
 #include "support/fixturesites.h"
@@ -23,95 +26,141 @@ const QByteArray kEnd = "\x01\x02\x03";
 const QByteArray kNothingFound =
     "0:no" + kEnd + "1:no" + kEnd + "2:no" + kEnd + "3:no" + kEnd + "4:no" + kEnd;
 
+// What a search found, written as its cache file.
+struct Found {
+    SearchState search;
+    SourceTable table;
+    ResultStore store{search, table};
+
+    void put(RowKey key, const QString &lyrics, const QString &artist = {},
+             const QString &song = {}, const QString &relevancy = {})
+    {
+        FoundMatch &match = store.match(key);
+        match.lyrics = lyrics;
+        match.artist = artist;
+        match.song = song;
+        match.relevancy = relevancy;
+    }
+    QByteArray bytes(bool apiAnswered = false, std::optional<RowKey> pick = {}) const
+    {
+        return encodeLyricsCache(table, store, apiAnswered, pick);
+    }
+};
+
+QList<QString> readBack(const QByteArray &bytes)
+{
+    QList<QString> read;
+    for (const CachedResult &r : decodeLyricsCache(bytes).results)
+        read << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                    .arg(r.source)
+                    .arg(r.number)
+                    .arg(r.relevancy, r.artist, r.song, r.lyrics);
+    return read;
+}
+
 TEST(LyricsCacheFile, WritesFiveRecordsByteForByte)
 {
-    SearchState state;
-    EXPECT_EQ(encodeLyricsCache(state), kNothingFound);
+    Found found;
+    EXPECT_EQ(found.bytes(), kNothingFound);
     EXPECT_EQ(kNothingFound.size(), 35);
 
-    state.slots[2] = {{},
-                      {},
-                      QStringLiteral("Sång\r\nrad"),
-                      QStringLiteral("a"),
-                      QStringLiteral("b"),
-                      QStringLiteral("High")};
-    state.listingMatches[1] = {QStringLiteral("m1"), QStringLiteral("x"), QStringLiteral("y"),
-                               QStringLiteral("High")};
-    state.listingMatches[2] = {QStringLiteral("m2"), QStringLiteral("x"), QStringLiteral("z"),
-                               QStringLiteral("Medium")};
-    state.listingMatches[4] = {QStringLiteral("after a gap"), {}, {}, {}};
-    EXPECT_EQ(encodeLyricsCache(state),
-              "0:no" + kEnd + "1:no" + kEnd + "2:yes:High:a:b:S\xe5ng\r\nrad" + kEnd +
-                  "3:yes:High:x:y:m1\x02Medium:x:z:m2\x02" + kEnd + "4:no" + kEnd);
+    found.put({2, 0}, QStringLiteral("Sång\r\nrad"), QStringLiteral("a"), QStringLiteral("b"),
+              QStringLiteral("High"));
+    found.put({3, 1}, QStringLiteral("m1"), QStringLiteral("x"), QStringLiteral("y"),
+              QStringLiteral("High"));
+    found.put({3, 2}, QStringLiteral("m2"), QStringLiteral("x"), QStringLiteral("z"),
+              QStringLiteral("Medium"));
+    found.put({3, 4}, QStringLiteral("after a gap"));
+    EXPECT_EQ(found.bytes(), "0:no" + kEnd + "1:no" + kEnd + "2:yes:High:a:b:S\xe5ng\r\nrad" +
+                                 kEnd + "3:yes:High:x:y:m1\x02Medium:x:z:m2\x02" + kEnd + "4:no" +
+                                 kEnd);
 }
 
 TEST(LyricsCacheFile, TheApiRecordIsReplacedAndTheOthersKeptByteForByte)
 {
-    SearchState state;
-    state.apiMatches[0] = {QStringLiteral("High"),
-                           QStringLiteral("A"),
-                           QStringLiteral("S"),
-                           {},
-                           0,
-                           QStringLiteral("w"),
-                           QStringLiteral("[offset:+500]\n[00:01.00]w")};
+    Found found;
+    found.store.match({5, 1}) = {QStringLiteral("High"),
+                                 QStringLiteral("A"),
+                                 QStringLiteral("S"),
+                                 {},
+                                 0,
+                                 QStringLiteral("w"),
+                                 QStringLiteral("[offset:+500]\n[00:01.00]w")};
     const QByteArray others = "0:yes:High:a:b:x\x81y" + kEnd + "1:no" + kEnd + "2:no" + kEnd +
                               "3:no" + kEnd + "4:no" + kEnd;
+    const QByteArray pick = "pick:3:2" + kEnd;
     const QByteArray record = "5:yes:High:A:S::0:w:%5Boffset%3A%2B500%5D%0A%5B00%3A01.00%5Dw\x02";
+    EXPECT_EQ(apiRecord(found.store, 5), record);
     struct Case {
         const char *name;
         QByteArray file;
+        QByteArray written;
     };
     const Case cases[] = {
-        {"replaced", others + "5:no" + kEnd},
-        {"added to a file of five", others},
+        {"replaced", others + "5:no" + kEnd, others + record + kEnd},
+        {"added to a file of five", others, others + record + kEnd},
+        {"replaced before the pick", others + "5:no" + kEnd + pick, others + record + kEnd + pick},
+        {"added after the pick", others + pick, others + pick + record + kEnd},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(withApiRecord(c.file, state), others + record + kEnd);
+        EXPECT_EQ(withRecord(c.file, "5", record), c.written);
     }
+}
+
+// The row the person chose is kept as a record of its own, which the reader of five records
+// passes over; it can be set, replaced and dropped without touching the rest.
+TEST(LyricsCacheFile, ThePickIsARecordOfItsOwn)
+{
+    Found found;
+    found.put({0, 0}, QStringLiteral("words"), QStringLiteral("a"), QStringLiteral("b"),
+              QStringLiteral("High"));
+    const QByteArray written = found.bytes(false, RowKey{3, 2});
+    EXPECT_EQ(written, "0:yes:High:a:b:words" + kEnd + "1:no" + kEnd + "2:no" + kEnd + "3:no" +
+                           kEnd + "4:no" + kEnd + "pick:3:2" + kEnd);
+    EXPECT_EQ(decodeLyricsCache(written).pick, (RowKey{3, 2}));
+    EXPECT_EQ(readBack(written), (QList<QString>{"0/0/High/a/b/words"}));
+
+    const QByteArray moved = withRecord(written, "pick", pickRecord({5, 1}));
+    EXPECT_EQ(moved, found.bytes(false, RowKey{5, 1}));
+    EXPECT_EQ(withRecord(moved, "pick", {}), found.bytes());
+    for (const QByteArray &odd :
+         {QByteArray("pick:x:1"), QByteArray("pick:3"), QByteArray("pick:3:1:2"),
+          QByteArray("pick:99:1"), QByteArray("pick:3:-1")})
+        EXPECT_FALSE(decodeLyricsCache(odd + kEnd).pick) << odd.constData();
 }
 
 TEST(LyricsCacheFile, ListingMatchesStartAtSlotZeroOrOneAndStopAtAGap)
 {
-    SearchState state;
-    state.listingMatches[2].lyrics = QStringLiteral("second");
-    EXPECT_EQ(encodeLyricsCache(state), kNothingFound) << "an empty first slot writes 3:no";
+    Found found;
+    found.put({3, 2}, QStringLiteral("second"));
+    EXPECT_EQ(found.bytes(), kNothingFound) << "an empty first slot writes 3:no";
 
-    state.listingMatches[0].lyrics = QStringLiteral("page");
-    EXPECT_TRUE(encodeLyricsCache(state).contains("3:yes::::page\x02" + kEnd));
+    found.put({3, 0}, QStringLiteral("page"));
+    EXPECT_TRUE(found.bytes().contains("3:yes::::page\x02" + kEnd));
 
-    SearchState full;
-    for (ListingMatch &match : full.listingMatches)
-        match.lyrics = QStringLiteral("l");
-    const QByteArray bytes = encodeLyricsCache(full);
-    EXPECT_EQ(bytes.count('\x02') - 5, 100) << "slots 0 to 99, never slot 100";
+    Found full;
+    for (int slot = 0; slot < kListingSlotCount; ++slot)
+        full.put({3, slot}, QStringLiteral("l"));
+    EXPECT_EQ(full.bytes().count('\x02') - 5, 100) << "slots 0 to 99, never slot 100";
 }
 
 TEST(LyricsCacheFile, CharactersThatEndRecordsNeverReachAField)
 {
     const QString forged = QString::fromUtf16(u"\x01\x02\x03"
                                               u"0:yes:High:Forged\u2026");
-    SearchState state;
-    state.slots[1] = {{},
-                      {},
-                      QStringLiteral("words") + forged,
-                      QStringLiteral("A\x02rtist"),
-                      QStringLiteral("So\x01ng"),
-                      QStringLiteral("Hi\x03gh")};
-    state.listingMatches[1] = {QStringLiteral("page\x02") + forged, QStringLiteral("x"),
-                               QStringLiteral("y"), QStringLiteral("High")};
-    const QByteArray bytes = encodeLyricsCache(state);
+    Found found;
+    found.put({1, 0}, QStringLiteral("words") + forged, QStringLiteral("A\x02rtist"),
+              QStringLiteral("So\x01ng"), QStringLiteral("Hi\x03gh"));
+    found.put({3, 1}, QStringLiteral("page\x02") + forged, QStringLiteral("x"), QStringLiteral("y"),
+              QStringLiteral("High"));
+    const QByteArray bytes = found.bytes();
     EXPECT_EQ(bytes, "0:no" + kEnd + "1:yes:High:Artist:Song:words0:yes:High:Forged\x85" + kEnd +
                          "2:no" + kEnd + "3:yes:High:x:y:page0:yes:High:Forged\x85\x02" + kEnd +
                          "4:no" + kEnd);
-
     QList<QString> read;
-    for (const CachedResult &r : decodeLyricsCache(bytes))
-        read << QStringLiteral("%1/%2/%3/%4/%5")
-                    .arg(r.source)
-                    .arg(r.match)
-                    .arg(r.relevancy, r.artist, r.song);
+    for (const QString &row : readBack(bytes))
+        read << row.section(u'/', 0, 4);
     EXPECT_EQ(read, (QList<QString>{"1/0/High/Artist/Song", "3/1/High/x/y"})) << "no forged row";
 }
 
@@ -120,7 +169,7 @@ TEST(LyricsCacheFile, ReadsWhatADamagedFileStillHolds)
     struct Case {
         const char *name;
         QByteArray bytes;
-        QList<QString> read; // "source/match/relevancy/artist/song/lyrics"
+        QList<QString> read; // "source/number/relevancy/artist/song/lyrics"
     };
     const Case cases[] = {
         {"whole",
@@ -129,26 +178,26 @@ TEST(LyricsCacheFile, ReadsWhatADamagedFileStillHolds)
         {"no terminator at the end",
          "0:no" + kEnd + "2:yes:High:a:b:cut sh",
          {"2/0/High/a/b/cut sh"}},
-        {"too few colons", "0:yes:High" + kEnd + "4:yes" + kEnd, {"0/0/High///", "4/0////"}},
-        {"match without colons", "3:yes:odd\x02" + kEnd, {"3/1/odd///"}},
+        {"too few colons: no lyrics, no row", "0:yes:High" + kEnd + "4:yes" + kEnd, {}},
+        {"match without colons: no lyrics, no row", "3:yes:odd\x02" + kEnd, {}},
         {"match without its terminator", "3:yes:High:a:b:m", {}},
         {"flag not yes", "0:nope:x" + kEnd + "1:" + kEnd + "2" + kEnd, {}},
         {"unknown keys", "5:yes:a:b:c:d" + kEnd + "03:yes:a:b:c:d" + kEnd + ":yes" + kEnd, {}},
         {"terminator pieces only", "\x01\x02\x01\x02", {}},
-        {"match counter runs over records",
-         "3:yes:H:a:b:1\x02" + kEnd + "3:yes:M:c:d:2\x02" + kEnd,
-         {"3/1/H/a/b/1", "3/2/M/c/d/2"}},
+        {"a second record of a source is forged: the first counts",
+         "3:yes:H:a:b:1\x02" + kEnd + "3:yes:M:c:d:2\x02" + kEnd + "0:yes:H:a:b:x" + kEnd +
+             "0:yes:H:a:b:y" + kEnd,
+         {"3/1/H/a/b/1", "0/0/H/a/b/x"}},
+        {"a second LRCLIB record",
+         "5:yes:H:a:b::0:one:\x02" + kEnd + "5:yes:H:c:d::0:two:\x02" + kEnd,
+         {"5/1/H/a/b/one"}},
+        {"empty lyrics are no row",
+         "0:yes:High:a:b:" + kEnd + "5:yes:H:a:b::0::\x02H:c:d::0:w:\x02" + kEnd,
+         {"5/2/H/c/d/w"}},
         {"empty", "", {}},
     };
-    for (const Case &c : cases) {
-        QList<QString> read;
-        for (const CachedResult &r : decodeLyricsCache(c.bytes))
-            read << QStringLiteral("%1/%2/%3/%4/%5/%6")
-                        .arg(r.source)
-                        .arg(r.match)
-                        .arg(r.relevancy, r.artist, r.song, r.lyrics);
-        EXPECT_EQ(read, c.read) << c.name;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(readBack(c.bytes), c.read) << c.name;
 }
 
 TEST(LyricsCacheFile, MatchesPastTheLastSlotAreNotRead)
@@ -156,9 +205,9 @@ TEST(LyricsCacheFile, MatchesPastTheLastSlotAreNotRead)
     QByteArray bytes = "3:yes:";
     for (int i = 0; i < 105; ++i)
         bytes += "H:a:b:l\x02";
-    const QList<CachedResult> read = decodeLyricsCache(bytes + kEnd);
+    const QList<CachedResult> read = decodeLyricsCache(bytes + kEnd).results;
     ASSERT_EQ(read.size(), 100);
-    EXPECT_EQ(read.last().match, 100);
+    EXPECT_EQ(read.last().number, 100);
 }
 
 TEST(LyricsCacheFile, OnlyARegularFileWithinTheSizeLimitIsRead)
@@ -265,7 +314,7 @@ TEST_F(CacheLinksTest, NoCacheFileIsWrittenThroughALink)
         SCOPED_TRACE(c.name);
         const QString link = inFolder(c.name);
         ASSERT_TRUE(QFile::link(c.pointsTo, link));
-        EXPECT_FALSE(writeLyricsCache(link, "0:no\x01\x02\x03"));
+        EXPECT_FALSE(writeLyricsCache(link, "0:no\x01\x02\x03").written);
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), c.pointsTo) << "the link stays as it was";
     }
     EXPECT_EQ(fileBytes(inFolder("inside.lyr")), "inside");
@@ -341,7 +390,7 @@ protected:
     {
         QStringList rows;
         for (const SearchResult &r : seen.rows)
-            rows << QStringList{r.engine, r.relevancy, r.artist, r.song, r.id}.join(u'|');
+            rows << QStringList{r.engine, r.relevancy, r.artist, r.song, r.id()}.join(u'|');
         return rows;
     }
 };
@@ -362,7 +411,7 @@ TEST_F(LyricsCacheTest, ANetworkSearchIsStoredWhenItFinishes)
     ASSERT_EQ(seen.finished.size(), 1);
     EXPECT_EQ(seen.finished[0].end, SearchEnd::Done);
     EXPECT_TRUE(seen.finished[0].cacheable);
-    EXPECT_FALSE(seen.finished[0].cacheWriteFailed);
+    EXPECT_FALSE(seen.finished[0].cacheWriteFailed());
 
     // Stored once: the same search again is answered from the file and does not write it.
     ASSERT_TRUE(writeFile(cacheFile("Nobody - Nothing.lyr"), "kept"));
@@ -432,9 +481,9 @@ TEST_F(LyricsCacheTest, AStoredSearchIsAnsweredFromItsFileAlone)
     sortedFirst.sort();
     again.sort();
     EXPECT_EQ(again, sortedFirst);
-    EXPECT_EQ(engine->state().slots[2].lyrics,
+    EXPECT_EQ(engine->results().find({2, 0})->lyrics,
               QString::fromUtf16(u"Jag såg\r\nHon \"sa\" \r\nnär\r\n\r\nTredje fjörde"));
-    EXPECT_EQ(engine->state().listingMatches[2].lyrics, QStringLiteral("hell lyrics"));
+    EXPECT_EQ(engine->results().find({3, 2})->lyrics, QStringLiteral("hell lyrics"));
     EXPECT_EQ(connections(), asked) << "no site is asked";
     for (int i = 0; i < kSourceCount; ++i) {
         SCOPED_TRACE(i);
@@ -481,7 +530,8 @@ TEST_F(LyricsCacheTest, ReadingBackTheFileListsItsRows)
         EXPECT_EQ(listedRows(), c.rows);
         EXPECT_EQ(engine->state().statusText, kStatusDone);
         EXPECT_FALSE(engine->isSearching());
-        EXPECT_EQ(engine->state().listingMatches[2].lyrics, QString::fromLatin1(c.secondMatch));
+        const FoundMatch *second = engine->results().find({3, 2});
+        EXPECT_EQ(second ? second->lyrics : QString(), QString::fromLatin1(c.secondMatch));
     }
     EXPECT_EQ(connections(), 0);
 }
@@ -495,7 +545,7 @@ TEST_F(LyricsCacheTest, AFileOfOneMoreThanTenThousandBytesLoadsWhole)
     ASSERT_EQ(file.size(), 10001);
     ASSERT_TRUE(writeFile(cacheFile("a - b.lyr"), file));
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
-    EXPECT_EQ(engine->state().slots[0].lyrics, QString::fromLatin1(lyrics));
+    EXPECT_EQ(engine->results().find({0, 0})->lyrics, QString::fromLatin1(lyrics));
     EXPECT_EQ(seen.lyrics, QString::fromLatin1(lyrics));
 }
 

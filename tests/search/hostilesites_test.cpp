@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(waitDone());
         ASSERT_EQ(seen.rows.size(), 1);
         EXPECT_EQ(seen.rows[0].engine, label(1));
-        EXPECT_FALSE(engine->state().slots[1].lyrics.isEmpty());
+        EXPECT_FALSE(engine->results().find({1, 0})->lyrics.isEmpty());
     }
 };
 
@@ -94,7 +94,7 @@ TEST_F(HostileSitesTest, AOneByteDripIsGivenUpAtTheOverallLimit)
     ASSERT_TRUE(waitDone(5000));
     EXPECT_EQ(lastOutcomeOf(1).end, SourceEnd::TimedOut);
     // It outlived several inactivity limits before the overall one ended it.
-    EXPECT_GE(engine->state().slots[1].replyText.size(), 4);
+    EXPECT_GE(engine->replyLength(1), 4);
     EXPECT_FALSE(QFile::exists(engine->cacheFilePath()));
     sites[1]->closeAll();
     expectTheNextSearchWorks();
@@ -106,7 +106,7 @@ TEST_F(HostileSitesTest, AnEndlessFloodIsGivenUpAtSixteenMebibytes)
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
     ASSERT_TRUE(waitDone(20000));
     EXPECT_EQ(lastOutcomeOf(1).end, SourceEnd::Failed);
-    EXPECT_LE(engine->state().slots[1].replyText.size(), kMaxReplyBytes);
+    EXPECT_LE(engine->replyLength(1), kMaxReplyBytes);
     sites[1]->closeAll();
     expectTheNextSearchWorks();
 }

@@ -1,5 +1,7 @@
 #include "search/requestbuilder.h"
 
+#include "model/siterules.h"
+
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +44,15 @@ TEST(RequestBuilder, PathsOfEverySource)
         {"source 1 SONG inside the artist", 1, u"My SONG", u"Tune", u"/lyrics/My-Tune/SONG.html"},
         {"other letters pass", 0, u"Ærø", u"Ñu", u"/Lyrics/æ/Ærø/Ñu.html"},
         {"control characters dropped", 0, u"A\r\nB", u"C\tD\x01", u"/Lyrics/a/AB/CD.html"},
+        // The song's placeholder is the template's: an artist called THESONG is no listing.
+        {"source 0 THESONG as the artist", 0, u"THESONG", u"x", u"/Lyrics/t/THEx/SONG.html"},
+        {"source 1 THESONG as the artist", 1, u"THESONG", u"x", u"/lyrics/THEx/SONG.html"},
+        {"source 3 THESONG as the song", 3, u"a", u"THESONG",
+         u"/cgi-exe/am.cgi?s=THESONG&l=song&a=search&p=1"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(buildRequestPath(c.index, u16(c.artist), u16(c.song)), u16(c.path)) << c.name;
+        EXPECT_EQ(buildRequestPath(kSiteRules[c.index], u16(c.artist), u16(c.song)), u16(c.path))
+            << c.name;
 }
 
 TEST(RequestBuilder, PercentCodeIsTheWindows1252Byte)

@@ -184,7 +184,7 @@ TEST_F(SearchEngineTest, EverySearchEndsExactlyOnce)
 TEST_F(SearchEngineTest, EachWayASourceFailsIsNamedAndKeepsTheSearchFromTheCache)
 {
     DeploymentConfig config = sites.config();
-    config.sources[1].address = *HostPort::parse(QStringLiteral("unresolvable.invalid"));
+    config.sources[1].address = *HostPort::parse(QStringLiteral("unresolvable.test"));
     makeEngine(config);
     sites[0]->setScript(SiteScript::silence());
     sites[2]->setScript(SiteScript::closeWithoutData());
@@ -245,7 +245,7 @@ TEST_F(SearchEngineTest, ASourceThatKeepsSendingOutlivesTheInactivityLimitButNot
     sites[0]->setScript(SiteScript::dripFeed("x", kTimeoutMs / 3));
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
     // Six pieces take longer than one inactivity limit.
-    ASSERT_TRUE(waitUntil([this] { return engine->state().slots[0].replyText.size() >= 6; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return engine->replyLength(0) >= 6; }, 5000));
     EXPECT_EQ(engine->phase(0), SourcePhase::Open);
     EXPECT_TRUE(engine->isSearching());
     EXPECT_TRUE(engine->limitTimerActive(0));
@@ -303,7 +303,7 @@ TEST_F(SearchEngineTest, AnOversizedReplyIsGivenUp)
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(engine->phase(0), SourcePhase::GivenUp);
     EXPECT_EQ(outcomeOf(0).reason, QStringLiteral("reply over 16 MiB"));
-    EXPECT_TRUE(engine->state().slots[0].replyText.size() <= kMaxReplyBytes);
+    EXPECT_TRUE(engine->replyLength(0) <= kMaxReplyBytes);
 }
 
 TEST_F(SearchEngineTest, WithNoSourceEnabledTheSearchEndsAtOnce)

@@ -57,6 +57,15 @@ protected:
     }
 
     QString label(int index) const { return engine->sourceTable().row(index).label; }
+    // The source a row's "Engine" column names; the labels differ in every test set-up.
+    int sourceOf(const QString &label) const
+    {
+        for (int i = 0; i < engine->sourceTable().size(); ++i) {
+            if (engine->sourceTable().row(i).label == label)
+                return i;
+        }
+        return -1;
+    }
 
     QTemporaryDir home;
     ScriptedPrompts prompts;

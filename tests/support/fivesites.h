@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakelyricssite.h"
-#include "platform/deploymentconfig.h"
+#include "model/deploymentconfig.h"
 
 #include <array>
 #include <memory>

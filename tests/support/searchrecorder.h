@@ -59,6 +59,16 @@ public:
         SourceOutcome outcome;
     };
 
+    // The last ending a source announced; an empty outcome when it announced none.
+    SourceOutcome outcomeOf(int index) const
+    {
+        for (auto it = sources.crbegin(); it != sources.crend(); ++it) {
+            if (it->index == index)
+                return it->outcome;
+        }
+        return {};
+    }
+
     // The names of the last search as it showed them in the boxes.
     QString artist;
     QString song;

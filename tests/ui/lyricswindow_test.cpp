@@ -81,6 +81,15 @@ protected:
     }
 
     QString label(int index) const { return engine->sourceTable().row(index).label; }
+    // The source a row's "Engine" column names; the labels differ in every test set-up.
+    int sourceOf(const QString &label) const
+    {
+        for (int i = 0; i < engine->sourceTable().size(); ++i) {
+            if (engine->sourceTable().row(i).label == label)
+                return i;
+        }
+        return -1;
+    }
 
     // A finished search whose rows come from its cache file, in the file's order.
     void listFromCache(const QByteArray &file)
@@ -167,22 +176,19 @@ TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
     const QString shown = lyrics->controls().Text1->toPlainText();
     bool oneOfThem = false;
     for (int i : {0, 1, 2, 4})
-        oneOfThem = oneOfThem || shown == displayed(engine->state().slots[i].lyrics);
+        oneOfThem = oneOfThem || shown == displayed(engine->results().find({i, 0})->lyrics);
     EXPECT_TRUE(oneOfThem) << shown.toStdString();
 
     for (int row = 0; row < 4; ++row) {
         QTreeWidgetItem *item = list->topLevelItem(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
-        const int source = engine->sourceTable().indexOfLabel(item->text(0));
         EXPECT_EQ(lyrics->controls().Text1->toPlainText(),
-                  displayed(engine->state().slots[source].lyrics));
+                  displayed(engine->results().find({sourceOf(item->text(0)), 0})->lyrics));
     }
     EXPECT_EQ(
         lyrics->controls().Text1->toPlainText(),
-        displayed(engine->state()
-                      .slots[engine->sourceTable().indexOfLabel(list->topLevelItem(3)->text(0))]
-                      .lyrics));
+        displayed(engine->results().find({sourceOf(list->topLevelItem(3)->text(0)), 0})->lyrics));
 }
 
 TEST_F(LyricsWindowTest, AListingRowShowsTheLyricsOfItsSlot)

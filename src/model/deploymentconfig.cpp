@@ -1,5 +1,6 @@
 #include "deploymentconfig.h"
 
+#include "model/siterules.h"
 #include "platform/reporttext.h"
 
 #include <QFile>
@@ -11,27 +12,13 @@ namespace melvane {
 
 namespace {
 
-struct DefaultSource {
-    const char *host;
-    const char *label;
-};
-
-constexpr std::array<DefaultSource, kSourceCount> kDefaultSources = {{
-    {"lyricvault.invalid", "LyricVault"},
-    {"songtexts.invalid", "SongTexts"},
-    {"versefinder.invalid", "VerseFinder"},
-    {"lyricindex.invalid", "LyricIndex"},
-    {"wordsheets.invalid", "WordSheets"},
-    {"lrclib.net:443", "LRCLIB"},
-}};
-
 // Sections [source0] and on name the sites; the API source is named by [lrclib].
 bool isSiteSection(QStringView section)
 {
     if (section.size() != 7 || !section.startsWith(QLatin1String("source")))
         return false;
     const int index = section[6].unicode() - u'0';
-    return index >= 0 && index < kSourceCount && kSourceKinds[index] != SourceKind::Api;
+    return index >= 0 && index < kSourceCount && kSiteRules[index].kind != SourceKind::Api;
 }
 
 std::optional<bool> truthValue(QStringView value)
@@ -51,65 +38,12 @@ HostPort mustParse(const char *text)
 
 } // namespace
 
-std::optional<HostPort> HostPort::parse(QStringView text)
-{
-    const QStringView written = text.trimmed();
-    if (written.isEmpty())
-        return std::nullopt;
-
-    HostPort result;
-    result.text = written.toString();
-    QStringView portText;
-    if (written.startsWith(u'[')) {
-        const qsizetype close = written.indexOf(u']');
-        if (close < 0)
-            return std::nullopt;
-        result.host = written.mid(1, close - 1).toString();
-        const QStringView rest = written.mid(close + 1);
-        if (!rest.isEmpty()) {
-            if (!rest.startsWith(u':'))
-                return std::nullopt;
-            portText = rest.mid(1);
-        }
-    } else {
-        const qsizetype colon = written.indexOf(u':');
-        if (colon >= 0) {
-            if (written.indexOf(u':', colon + 1) >= 0)
-                return std::nullopt;
-            portText = written.mid(colon + 1);
-            result.host = written.left(colon).toString();
-        } else {
-            result.host = written.toString();
-        }
-    }
-    if (result.host.isEmpty())
-        return std::nullopt;
-    for (const QChar c : std::as_const(result.host)) {
-        if (c.unicode() <= 32 || c == u'/' || c == u'?' || c == u'#' || c == u'@')
-            return std::nullopt;
-    }
-    if (!portText.isNull()) {
-        // toUInt would take a sign and blanks as well.
-        for (const QChar c : portText) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-        }
-        bool ok = false;
-        const uint port = portText.toUInt(&ok);
-        if (!ok || port == 0 || port > 65535)
-            return std::nullopt;
-        result.port = static_cast<quint16>(port);
-    }
-    return result;
-}
-
 DeploymentConfig DeploymentConfig::defaults()
 {
     DeploymentConfig config;
-    for (int i = 0; i < kSourceCount; ++i) {
-        config.sources[i].address = mustParse(kDefaultSources[i].host);
-        config.sources[i].label = QString::fromLatin1(kDefaultSources[i].label);
-    }
+    for (const SiteRule &rule : kSiteRules)
+        config.sources.append(
+            {mustParse(rule.defaultHost), QString::fromLatin1(rule.defaultLabel)});
     config.webSearch = mustParse("www.google.com");
     config.store = mustParse("musicstore.invalid");
     config.homepage = QStringLiteral("http://melvane.invalid/");
@@ -201,10 +135,10 @@ KeyReader readerOf(const QString &section, const QString &key)
     return readers.value(section + u'/' + key);
 }
 
-// Rows are told apart by their label, so two sources may not share one.
+// Two boxes and two rows of one caption could not be told apart by the person.
 void makeLabelsDistinct(DeploymentConfig &config, QList<QString> *problems)
 {
-    for (int i = 1; i < kSourceCount; ++i) {
+    for (int i = 1; i < int(config.sources.size()); ++i) {
         for (int j = 0; j < i; ++j) {
             if (config.sources[i].label != config.sources[j].label)
                 continue;

@@ -1,4 +1,5 @@
-#include "platform/deploymentconfig.h"
+#include "model/deploymentconfig.h"
+#include "model/siterules.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ TEST(DeploymentConfig, DefaultsNameNoRealSiteAndDistinctLabels)
     for (int i = 0; i < kSourceCount; ++i) {
         const SourceSite &site = config.sources[i];
         labels.insert(site.label);
-        if (kSourceKinds[i] == SourceKind::Api)
+        if (kSiteRules[i].kind == SourceKind::Api)
             continue;
         EXPECT_TRUE(site.address.host.endsWith(QLatin1String(".invalid")))
             << site.address.host.toStdString();

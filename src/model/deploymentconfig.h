@@ -1,25 +1,15 @@
 #pragma once
 
-#include "model/sourcekinds.h"
+#include "platform/hostport.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
 
-#include <array>
 #include <optional>
 
 namespace melvane {
-
-// A site address as written in melvane.conf: "host" or "host:port" ("[v6addr]:port" too).
-struct HostPort {
-    QString host;
-    quint16 port = 80;
-    QString text; // as written; the "Host:" header and listing addresses carry it unchanged
-
-    static std::optional<HostPort> parse(QStringView text);
-};
 
 struct SourceSite {
     HostPort address;
@@ -29,7 +19,8 @@ struct SourceSite {
 // What a deployment names: the lyrics sites, the web search and store hosts and the About
 // window's addresses. Read from melvane.conf in the program's folder; every key is optional.
 struct DeploymentConfig {
-    std::array<SourceSite, kSourceCount> sources;
+    // One for each of the program's sources, in their order.
+    QList<SourceSite> sources;
     HostPort webSearch;
     HostPort store;
     QString homepage;
