@@ -34,20 +34,10 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
-// The program's folder for this run; empty (with a message) when it cannot be made.
-melvane::ProgramFolder programFolder(const QString &home)
-{
-    const melvane::ProgramFolder folder = melvane::locateProgramFolder(home);
-    if (folder.path().isEmpty())
-        std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
-                     qPrintable(QDir::toNativeSeparators(home)));
-    return folder;
-}
-
 int runLibrary(const melvane::CommandLine &line)
 {
-    const melvane::ProgramFolder folder = programFolder(line.home);
-    if (folder.path().isEmpty())
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
+    if (folder.isEmpty())
         return 2;
     QString error;
     std::optional<melvane::LibraryOptions> options =
@@ -73,16 +63,16 @@ int runLibrary(const melvane::CommandLine &line)
 
 int runWindows(const QString &home)
 {
-    const melvane::ProgramFolder folder = programFolder(home);
-    if (folder.path().isEmpty())
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(home);
+    if (folder.isEmpty())
         return 2;
 
-    // One copy per program folder: a second one hands over to the first and ends.
-    melvane::InstanceLock instance(folder.path());
+    // One copy per settings folder: a second one hands over to the first and ends.
+    melvane::InstanceLock instance(folder.configPath());
     if (!instance.tryLock()) {
         if (!melvane::InstanceChannel::askToShow(instance.channelPath()))
             std::fprintf(stderr, "melvane: Melvane already runs with %s but did not answer\n",
-                         qPrintable(QDir::toNativeSeparators(folder.path())));
+                         qPrintable(QDir::toNativeSeparators(folder.configPath())));
         return 0;
     }
     melvane::TerminationSignals terminations;
@@ -112,7 +102,7 @@ int runWindows(const QString &home)
     // The autostarted program keeps the folder it was given.
     QStringList startArguments;
     if (!home.isEmpty())
-        startArguments << QStringLiteral("--home") << folder.path();
+        startArguments << QStringLiteral("--home") << folder.configPath();
     searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath(), startArguments);
 
     melvane::ProgramShell programShell(searchWindow, prompts, shell, config, folder);
@@ -157,8 +147,8 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
         QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
-        const melvane::ProgramFolder folder = programFolder(line.home);
-        if (folder.path().isEmpty())
+        const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
+        if (folder.isEmpty())
             return 2;
         const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
         const melvane::ConsoleOutput output = line.lrc    ? melvane::ConsoleOutput::Lrc

@@ -129,7 +129,7 @@ bool SearchEngine::limitTimerActive(int index) const
 
 QString SearchEngine::cacheFilePath() const
 {
-    return melvane::cacheFilePath(m_folder.path(), m_state.artist, m_state.song);
+    return melvane::cacheFilePath(m_folder.cachePath(), m_state.artist, m_state.song);
 }
 
 QString SearchEngine::lyricsOfRow(const SearchResult &row) const
