@@ -7,6 +7,7 @@
 #include "platform/autostart.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/standardoutput.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
 #include "player/mprisfollower.h"
@@ -25,6 +26,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int kExitOutputFailed = 3;
 
 QStringList argumentList(int argc, char **argv)
 {
@@ -125,17 +128,28 @@ int runWindows(const QString &home)
     return QApplication::exec();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A command line mode's exit code, unless what it printed did not all get out: then 3, as for a
+// search that failed, so that "melvane --search … > file" on a full disk is not taken for lyrics.
+int checkedExit(int code)
 {
-    const melvane::CommandLine line = melvane::CommandLine::parse(argumentList(argc, argv));
+    const melvane::standardoutput::Check output = melvane::standardoutput::finish();
+    if (!output.failed)
+        return code;
+    if (output.reason.isEmpty())
+        std::fputs("melvane: write error\n", stderr);
+    else
+        std::fprintf(stderr, "melvane: write error: %s\n", qPrintable(output.reason));
+    return kExitOutputFailed;
+}
+
+int runCommandLine(const melvane::CommandLine &line, int argc, char **argv)
+{
     switch (line.mode) {
     case melvane::CommandLine::Mode::UsageError:
-        std::fprintf(stderr, "melvane: %s\n", qPrintable(line.error));
-        return 2;
+    case melvane::CommandLine::Mode::Windows:
+        break;
     case melvane::CommandLine::Mode::Version:
-        std::printf("Melvane %s\n", MELVANE_VERSION);
+        std::printf("Melvane %s (Qt %s)\n", MELVANE_VERSION, qVersion());
         return 0;
     case melvane::CommandLine::Mode::Help: {
         QCoreApplication app(argc, argv);
@@ -168,8 +182,22 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return melvane::runNowPlaying();
     }
-    case melvane::CommandLine::Mode::Windows:
-        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const melvane::CommandLine line = melvane::CommandLine::parse(argumentList(argc, argv));
+    if (line.mode == melvane::CommandLine::Mode::UsageError) {
+        std::fprintf(stderr, "melvane: %s\nTry 'melvane --help'.\n", qPrintable(line.error));
+        return 2;
+    }
+    if (line.mode != melvane::CommandLine::Mode::Windows) {
+        melvane::standardoutput::watch();
+        return checkedExit(runCommandLine(line, argc, argv));
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
