@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build-package
-# Laid out as dpkg-shlibdeps expects a package being built: debian/<package> beside debian/control.
+# Laid out as a package being built: debian/<package> beside debian/control.
 root=$build/debian/melvane
 rm -rf "$build/debian" "$build/root" "$build/shlibs"
 rm -f "$build"/melvane_*.deb
@@ -49,7 +49,9 @@ if [ "$version" != "$project_version" ]; then
 fi
 arch=$(dpkg --print-architecture)
 
-# dpkg-shlibdeps reads a debian/control; a bare one in the build folder will do.
+# dpkg-shlibdeps reads a debian/control (a bare one in the build folder will do) and finds the
+# package's root by its DEBIAN folder.
+mkdir -p "$root/DEBIAN"
 printf 'Source: melvane\n\nPackage: melvane\nArchitecture: any\n' > "$build/debian/control"
 shlibs=$(cd "$build" && dpkg-shlibdeps -O debian/melvane/usr/bin/melvane \
     | sed -n 's/^shlibs:Depends=//p')
@@ -58,7 +60,6 @@ find "$root" -type d -exec chmod 0755 {} +
 find "$root" -type f -exec chmod 0644 {} +
 chmod 0755 "$root/usr/bin/melvane"
 
-mkdir -p "$root/DEBIAN"
 # Qt loads OpenSSL for HTTPS at run time, where dpkg-shlibdeps cannot see it; LRCLIB is asked
 # over HTTPS and its certificate checked against the system's. On Wayland Qt needs its plugin.
 cat > "$root/DEBIAN/control" <<CONTROL

@@ -39,13 +39,17 @@ report=$(appstreamcli validate --no-net --pedantic "$metainfo") || fail "appstre
 echo "$report"
 ! grep -qE '^[EWIP]: ' <<<"$report" || fail "appstreamcli has remarks"
 # Each screenshot is one of the repository's, at the size it says.
+shots=0
 while read -r name width height; do
+    shots=$((shots + 1))
     shot=$source_dir/docs/screenshots/$name
     [ -f "$shot" ] || fail "screenshot $name is not in docs/screenshots"
     [ "$(od -An -tu4 --endian=big -j16 -N8 "$shot" | tr -s ' ' | sed 's/^ //')" = "$width $height" ] \
         || fail "screenshot $name is not $width x $height"
 done < <(sed -n 's|.*width="\([0-9]*\)" height="\([0-9]*\)">https://[^<]*/screenshots/\([^<]*\)</image>.*|\3 \1 \2|p' \
     "$metainfo")
+[ "$shots" -ge 1 ] || fail "the AppStream data shows no screenshot"
+echo "$shots screenshots, each in docs/screenshots"
 
 man=$prefix/share/man/man1/melvane.1
 if command -v mandoc >/dev/null; then
