@@ -10,7 +10,7 @@ packages=(
     xvfb xauth dbus-daemon
     poppler-utils trayer xdotool imagemagick openbox
     clang-14 libclang-rt-14-dev
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev mandoc
     hyperfine curl
     libssl3 ca-certificates openssl
     libtag1-dev flac vorbis-tools lame

@@ -34,7 +34,10 @@ struct Options {
                                QStringLiteral("Show the version and end.")};
     QCommandLineOption home{
         QStringLiteral("home"),
-        QStringLiteral("Keep settings.ini, the cache files and melvane.conf in <dir>."),
+        QStringLiteral("Keep settings.ini, the cache files and melvane.conf in <dir>. Without "
+                       "it settings.ini and melvane.conf are in $XDG_CONFIG_HOME/melvane "
+                       "(~/.config/melvane), the cache files in $XDG_CACHE_HOME/melvane "
+                       "(~/.cache/melvane)."),
         QStringLiteral("dir")};
     QCommandLineOption search{
         QStringLiteral("search"),
@@ -84,8 +87,8 @@ struct Options {
 void describe(QCommandLineParser &parser, const Options &options)
 {
     parser.setApplicationDescription(
-        QStringLiteral("Melvane finds the lyrics of a song on the lyrics sites named in "
-                       "melvane.conf.\nWithout options it opens its search window."));
+        QStringLiteral("Melvane finds the lyrics of a song: it asks LRCLIB and the lyrics sites "
+                       "named in melvane.conf.\nWithout options it opens its search window."));
     // -platform and its kind are single-dash words, as Qt has always taken them.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({options.help, options.version, options.home, options.search,

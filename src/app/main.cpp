@@ -7,6 +7,7 @@
 #include "platform/autostart.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/standardoutput.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
 #include "player/mprisfollower.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+constexpr int kExitOutputFailed = 3;
+
 QStringList argumentList(int argc, char **argv)
 {
     QStringList arguments;
@@ -34,20 +37,10 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
-// The program's folder for this run; empty (with a message) when it cannot be made.
-melvane::ProgramFolder programFolder(const QString &home)
-{
-    const melvane::ProgramFolder folder = melvane::locateProgramFolder(home);
-    if (folder.path().isEmpty())
-        std::fprintf(stderr, "melvane: cannot create the program's folder %s\n",
-                     qPrintable(QDir::toNativeSeparators(home)));
-    return folder;
-}
-
 int runLibrary(const melvane::CommandLine &line)
 {
-    const melvane::ProgramFolder folder = programFolder(line.home);
-    if (folder.path().isEmpty())
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
+    if (folder.isEmpty())
         return 2;
     QString error;
     std::optional<melvane::LibraryOptions> options =
@@ -73,16 +66,16 @@ int runLibrary(const melvane::CommandLine &line)
 
 int runWindows(const QString &home)
 {
-    const melvane::ProgramFolder folder = programFolder(home);
-    if (folder.path().isEmpty())
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(home);
+    if (folder.isEmpty())
         return 2;
 
-    // One copy per program folder: a second one hands over to the first and ends.
-    melvane::InstanceLock instance(folder.path());
+    // One copy per settings folder: a second one hands over to the first and ends.
+    melvane::InstanceLock instance(folder.configPath());
     if (!instance.tryLock()) {
         if (!melvane::InstanceChannel::askToShow(instance.channelPath()))
             std::fprintf(stderr, "melvane: Melvane already runs with %s but did not answer\n",
-                         qPrintable(QDir::toNativeSeparators(folder.path())));
+                         qPrintable(QDir::toNativeSeparators(folder.configPath())));
         return 0;
     }
     melvane::TerminationSignals terminations;
@@ -112,7 +105,7 @@ int runWindows(const QString &home)
     // The autostarted program keeps the folder it was given.
     QStringList startArguments;
     if (!home.isEmpty())
-        startArguments << QStringLiteral("--home") << folder.path();
+        startArguments << QStringLiteral("--home") << folder.configPath();
     searchWindow.setAutostart(&autostart, QCoreApplication::applicationFilePath(), startArguments);
 
     melvane::ProgramShell programShell(searchWindow, prompts, shell, config, folder);
@@ -135,17 +128,28 @@ int runWindows(const QString &home)
     return QApplication::exec();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A command line mode's exit code, unless what it printed did not all get out: then 3, as for a
+// search that failed, so that "melvane --search … > file" on a full disk is not taken for lyrics.
+int checkedExit(int code)
 {
-    const melvane::CommandLine line = melvane::CommandLine::parse(argumentList(argc, argv));
+    const melvane::standardoutput::Check output = melvane::standardoutput::finish();
+    if (!output.failed)
+        return code;
+    if (output.reason.isEmpty())
+        std::fputs("melvane: write error\n", stderr);
+    else
+        std::fprintf(stderr, "melvane: write error: %s\n", qPrintable(output.reason));
+    return kExitOutputFailed;
+}
+
+int runCommandLine(const melvane::CommandLine &line, int argc, char **argv)
+{
     switch (line.mode) {
     case melvane::CommandLine::Mode::UsageError:
-        std::fprintf(stderr, "melvane: %s\n", qPrintable(line.error));
-        return 2;
+    case melvane::CommandLine::Mode::Windows:
+        break;
     case melvane::CommandLine::Mode::Version:
-        std::printf("Melvane %s\n", MELVANE_VERSION);
+        std::printf("Melvane %s (Qt %s)\n", MELVANE_VERSION, qVersion());
         return 0;
     case melvane::CommandLine::Mode::Help: {
         QCoreApplication app(argc, argv);
@@ -157,8 +161,8 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
         QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
-        const melvane::ProgramFolder folder = programFolder(line.home);
-        if (folder.path().isEmpty())
+        const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
+        if (folder.isEmpty())
             return 2;
         const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
         const melvane::ConsoleOutput output = line.lrc    ? melvane::ConsoleOutput::Lrc
@@ -178,8 +182,22 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return melvane::runNowPlaying();
     }
-    case melvane::CommandLine::Mode::Windows:
-        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const melvane::CommandLine line = melvane::CommandLine::parse(argumentList(argc, argv));
+    if (line.mode == melvane::CommandLine::Mode::UsageError) {
+        std::fprintf(stderr, "melvane: %s\nTry 'melvane --help'.\n", qPrintable(line.error));
+        return 2;
+    }
+    if (line.mode != melvane::CommandLine::Mode::Windows) {
+        melvane::standardoutput::watch();
+        return checkedExit(runCommandLine(line, argc, argv));
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Melvane"));

@@ -2,13 +2,14 @@
 
 #include "app/settings.h"
 #include "app/splashwindow.h"
+#include "platform/oldfoldermove.h"
+#include "platform/userfolders.h"
 #include "ui/lyricswindow.h"
 #include "ui/screenplacement.h"
 #include "ui/searchwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,11 +18,22 @@ namespace melvane {
 
 ProgramFolder locateProgramFolder(const QString &homeOption)
 {
-    ProgramFolder folder =
-        ProgramFolder::resolve(homeOption, QCoreApplication::applicationDirPath(),
-                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    if (!QDir().mkpath(folder.path()))
-        return {};
+    const UserFolders user = UserFolders::fromEnvironment();
+    const ProgramFolder folder = ProgramFolder::resolve(
+        homeOption, QCoreApplication::applicationDirPath(), user.config, user.cache);
+    if (homeOption.isEmpty()) {
+        const OldFolderMove move =
+            moveOldProgramFolder(user.oldData, folder.configPath(), folder.cachePath());
+        for (const QString &problem : move.problems)
+            std::fprintf(stderr, "melvane: %s\n", qPrintable(problem));
+    }
+    for (const QString &path : {folder.configPath(), folder.cachePath()}) {
+        if (!QDir().mkpath(path)) {
+            std::fprintf(stderr, "melvane: cannot create the folder %s\n",
+                         qPrintable(QDir::toNativeSeparators(path)));
+            return {};
+        }
+    }
     return folder;
 }
 

@@ -1,9 +1,10 @@
 #include "autostart.h"
 
+#include "platform/atomicwrite.h"
+#include "platform/userfolders.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace melvane {
 
@@ -69,10 +70,7 @@ Autostart::Autostart(QString folder)
 
 QString Autostart::userFolder()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(config + QStringLiteral("/autostart"));
+    return xdgConfigHome() + QStringLiteral("/autostart");
 }
 
 bool Autostart::isRunKey(const QString &root, const QString &subkey) const
@@ -93,17 +91,35 @@ QString Autostart::commandLine(const QStringList &arguments)
     return quoted.join(QLatin1Char(' '));
 }
 
+QString Autostart::programOf(const QString &commandLine)
+{
+    QString program;
+    if (!commandLine.startsWith(u'"')) {
+        program = commandLine.section(QLatin1Char(' '), 0, 0);
+    } else {
+        for (qsizetype i = 1; i < commandLine.size() && commandLine[i] != u'"'; ++i) {
+            if (commandLine[i] == u'\\' && i + 1 < commandLine.size())
+                ++i;
+            program += commandLine[i];
+        }
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
 QByteArray Autostart::desktopEntry(const QString &name, const QString &commandLine)
 {
+    // TryExec: a copy that was removed or moved is not started at login, and the entry shows
+    // nothing that cannot run.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=%1\n"
                           "Comment=Finds the lyrics of the song playing\n"
-                          "Exec=%2\n"
+                          "TryExec=%2\n"
+                          "Exec=%3\n"
                           "Icon=melvane\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(stringValue(name), stringValue(commandLine))
+        .arg(stringValue(name), stringValue(programOf(commandLine)), stringValue(commandLine))
         .toUtf8();
 }
 
@@ -113,15 +129,7 @@ bool Autostart::writeRegistryString(const QString &root, const QString &subkey,
     if (!isRunKey(root, subkey) || valueName.isEmpty() || valueName.contains(QLatin1Char('/')) ||
         !QDir().mkpath(m_folder))
         return false;
-    QSaveFile file(entryPath(valueName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray entry = desktopEntry(valueName, data);
-    if (file.write(entry) != entry.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(entryPath(valueName), desktopEntry(valueName, data)).written;
 }
 
 bool Autostart::deleteRegistryValue(const QString &root, const QString &subkey,

@@ -36,6 +36,8 @@ public:
     // A program and its arguments as a desktop entry's command line: each argument quoted
     // when it needs it, a literal percent sign doubled.
     static QString commandLine(const QStringList &arguments);
+    // The program a command line made by commandLine starts, unquoted.
+    static QString programOf(const QString &commandLine);
     // The desktop entry's text for a command line.
     static QByteArray desktopEntry(const QString &name, const QString &commandLine);
 

@@ -6,27 +6,27 @@
 namespace melvane {
 
 ProgramFolder::ProgramFolder(QString path, QString executableFolder)
-    : m_path(QDir::cleanPath(path))
+    : ProgramFolder(path, path, std::move(executableFolder))
+{}
+
+ProgramFolder::ProgramFolder(QString configPath, QString cachePath, QString executableFolder)
+    : m_configPath(QDir::cleanPath(configPath))
+    , m_cachePath(QDir::cleanPath(cachePath))
     , m_executableFolder(QDir::cleanPath(executableFolder))
 {}
 
 ProgramFolder ProgramFolder::resolve(const QString &homeOption, const QString &executableFolder,
-                                     const QString &userDataFolder)
+                                     const QString &userConfigFolder,
+                                     const QString &userCacheFolder)
 {
     if (!homeOption.isEmpty())
         return {QDir(homeOption).absolutePath(), executableFolder};
-    // An installed program keeps its files in share/melvane beside bin/; its users' files go to
-    // their own folders even when they may write to bin/ (as root may).
-    const bool installed = QFileInfo(installedDataFolder(executableFolder)).isDir();
-    const QFileInfo exe(executableFolder);
-    if (!installed && exe.isDir() && exe.isWritable())
-        return {executableFolder, executableFolder};
-    return {userDataFolder, executableFolder};
+    return {userConfigFolder, userCacheFolder, executableFolder};
 }
 
 QString ProgramFolder::filePath(const QString &name) const
 {
-    return m_path + QLatin1Char('/') + name;
+    return m_configPath + QLatin1Char('/') + name;
 }
 
 QString ProgramFolder::installedDataFolder(const QString &executableFolder)
@@ -37,7 +37,7 @@ QString ProgramFolder::installedDataFolder(const QString &executableFolder)
 QString ProgramFolder::findShippedFile(const QString &name) const
 {
     for (const QString &folder :
-         {m_path, m_executableFolder, installedDataFolder(m_executableFolder)}) {
+         {m_configPath, m_executableFolder, installedDataFolder(m_executableFolder)}) {
         if (folder.isEmpty())
             continue;
         const QString candidate = folder + QLatin1Char('/') + name;

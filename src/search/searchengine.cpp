@@ -98,7 +98,7 @@ bool SearchEngine::timeoutTimerActive(int index) const
 
 QString SearchEngine::cacheFilePath() const
 {
-    return melvane::cacheFilePath(m_folder.path(), m_state.artist, m_state.song);
+    return melvane::cacheFilePath(m_folder.cachePath(), m_state.artist, m_state.song);
 }
 
 bool SearchEngine::isCached(const QString &artistText, const QString &songText) const

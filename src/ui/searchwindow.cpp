@@ -252,7 +252,7 @@ void SearchWindow::buildCommands()
     c.Command3 = command("Command3", "Font", 2655, 900);
     c.Command4 = command("Command4", "apply skin", 3615, 1200);
     connect(c.Command2, &QPushButton::clicked, this,
-            [this] { clearLyricsCache(m_engine.folder().path(), m_prompts); });
+            [this] { clearLyricsCache(m_engine.folder().cachePath(), m_prompts); });
 }
 
 // Follows the player and shows the search's status.

@@ -92,10 +92,13 @@ TEST_P(UsageErrors, SayWhatIsWrongAndEndWithTwo)
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
-    const QByteArray error = process.readAllStandardError();
-    EXPECT_TRUE(error.startsWith("melvane: ")) << error.toStdString();
-    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
-    EXPECT_TRUE(error.endsWith('\n'));
+    // What is wrong on one line, then where to look.
+    const QList<QByteArray> lines = process.readAllStandardError().split('\n');
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("melvane: ")) << lines[0].toStdString();
+    EXPECT_GT(lines[0].size(), qsizetype(sizeof("melvane: ")));
+    EXPECT_EQ(lines[1], "Try 'melvane --help'.");
+    EXPECT_EQ(lines[2], QByteArray()) << "the last line ended";
     EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
 }
 

@@ -115,10 +115,11 @@ TEST(RunningProgram, TheAutostartEntryStartsTheSameFolder)
     ASSERT_TRUE(program.startAndWait());
     const QString entry = config.filePath(QStringLiteral("autostart/Melvane.desktop"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(entry); }, 10000));
-    const QByteArray exec =
-        "Exec=" + QFile::encodeName(QFileInfo(QStringLiteral(MELVANE_BINARY)).canonicalFilePath()) +
-        " --home " + QFile::encodeName(home.path());
-    EXPECT_EQ(fileBytes(entry).split('\n').value(4), exec);
+    const QByteArray binary =
+        QFile::encodeName(QFileInfo(QStringLiteral(MELVANE_BINARY)).canonicalFilePath());
+    const QList<QByteArray> lines = fileBytes(entry).split('\n');
+    EXPECT_EQ(lines.value(4), "TryExec=" + binary);
+    EXPECT_EQ(lines.value(5), "Exec=" + binary + " --home " + QFile::encodeName(home.path()));
 
     ASSERT_TRUE(program.signal(SIGTERM));
     ASSERT_TRUE(program.waitForEnd());
