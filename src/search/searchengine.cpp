@@ -104,7 +104,7 @@ QString SearchEngine::cacheFilePath() const
 bool SearchEngine::isCached(const QString &artistText, const QString &songText) const
 {
     const QFileInfo file(
-        melvane::cacheFilePath(m_folder.path(), searchName(artistText), searchName(songText)));
+        melvane::cacheFilePath(m_folder.cachePath(), searchName(artistText), searchName(songText)));
     return file.isFile() && !file.isSymLink();
 }
 
