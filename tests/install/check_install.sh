@@ -17,5 +17,9 @@ desktop-file-validate "$prefix/share/applications/melvane.desktop"
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.melvane.Melvane.metainfo.xml"
 fi
+# A line of the manual page that roff would take for a request loses its words.
+if command -v mandoc >/dev/null; then
+    mandoc -T lint -W error "$prefix/share/man/man1/melvane.1"
+fi
 "$prefix/bin/melvane" --version
 echo "installed as expected"
