@@ -388,7 +388,11 @@ void PublishJob::onReplyFinished()
                             : error == QNetworkReply::SslHandshakeFailedError
                                 ? QStringLiteral("TLS: ") + m_reply->errorString()
                                 : m_reply->errorString();
-        return end(End::Failed, QStringLiteral("LRCLIB could not be reached: ") + why);
+        // Once the lyrics are out, no answer does not mean they were not taken.
+        return end(End::Failed, QStringLiteral("LRCLIB could not be reached: ") + why +
+                                    (m_lyricsSent ? QStringLiteral(" (after the lyrics went out: "
+                                                                   "LRCLIB may have taken them)")
+                                                  : QString()));
     }
     const QByteArray reply = std::exchange(m_body, {});
     const bool sending = m_phase == Phase::Sending;

@@ -118,10 +118,12 @@ void TimingEditor::buildWindow()
     c.length = field("length", QStringLiteral("Le&ngth"));
     c.length->setPlaceholderText(QStringLiteral("m:ss"));
     layout->addLayout(fields);
-    connect(c.title, &QLineEdit::textChanged, this, [this] {
+    auto showTitle = [this] {
         setWindowTitle(QStringLiteral("Time the lyrics: ") +
                        songName(m_controls.artist->text(), m_controls.title->text()));
-    });
+    };
+    connect(c.artist, &QLineEdit::textChanged, this, showTitle);
+    connect(c.title, &QLineEdit::textChanged, this, showTitle);
 
     c.player = new QLabel(this);
     c.player->setObjectName(QStringLiteral("player"));

@@ -478,6 +478,15 @@ TEST_F(PublishJobTest, EveryWayItFailsEndsOnceAndSaysWhy)
              request.inactivityMs = 300;
          },
          End::Failed, QStringLiteral("LRCLIB could not be reached: timed out"), 0, false},
+        {"no answer to the lyrics",
+         [](FakeLrclibPublish &fake, PublishJob::Request &request) {
+             fake.setSilentToPublications(true);
+             request.inactivityMs = 300;
+         },
+         End::Failed,
+         QStringLiteral("LRCLIB could not be reached: timed out (after the lyrics went out: "
+                        "LRCLIB may have taken them)"),
+         0, true},
         {"nobody there",
          [nobody](FakeLrclibPublish &, PublishJob::Request &request) { request.base = nobody; },
          End::Failed, QStringLiteral("LRCLIB could not be reached: Connection refused"), 0, false},

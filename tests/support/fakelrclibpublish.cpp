@@ -130,7 +130,7 @@ void FakeLrclibPublish::readFrom(QTcpSocket *socket)
     socket->setProperty("answered", true);
     m_requests.append(request);
     Q_EMIT requestReceived();
-    if (m_silent)
+    if (m_silent || (m_silentToPublications && request.path == "/api/publish"))
         return;
     socket->write(answer(request));
     socket->disconnectFromHost();

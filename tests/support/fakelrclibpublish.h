@@ -57,8 +57,9 @@ public:
     void setChallengeReply(std::optional<QByteArray> reply) { m_challengeReply = std::move(reply); }
     // What a publish with a good token gets; 201 without a body unless told.
     void setPublishReply(QByteArray reply) { m_publishReply = std::move(reply); }
-    // Nothing is ever answered.
+    // Nothing is ever answered; or only the publications go unanswered.
     void setSilent(bool silent) { m_silent = silent; }
+    void setSilentToPublications(bool silent) { m_silentToPublications = silent; }
 
     const QList<Request> &requests() const { return m_requests; }
     QList<QByteArray> paths() const;
@@ -94,6 +95,7 @@ private:
     std::optional<QByteArray> m_challengeReply;
     QByteArray m_publishReply = reply(201, {});
     bool m_silent = false;
+    bool m_silentToPublications = false;
     QList<Request> m_requests;
     QList<Challenge> m_challenges;
     QList<QByteArray> m_published;
