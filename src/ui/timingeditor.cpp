@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -137,8 +139,13 @@ void TimingEditor::buildWindow()
     c.lines->setColumnCount(2);
     c.lines->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Line")});
     c.lines->header()->setStretchLastSection(true);
+    // Wide enough for a time in the bold of the line being sung, with the cell's margins.
+    QFont bold = c.lines->font();
+    bold.setBold(true);
     c.lines->setColumnWidth(kTimeColumn,
-                            fontMetrics().horizontalAdvance(QStringLiteral("000:00.00")));
+                            QFontMetrics(bold).horizontalAdvance(QStringLiteral("000:00.00")) +
+                                2 * c.lines->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                                c.lines->indentation());
     // Only the words are edited, and only when asked (F2, a double click): a click plays.
     c.lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     c.lines->installEventFilter(this);
