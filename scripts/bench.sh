@@ -3,11 +3,12 @@
 # Benchmark), one tick of the player watch against a private Xvfb server, the start-up with the
 # splash skipped, and the processor time and memory Melvane takes while idle with a player
 # window present; `melvane --search` side by side with curl fetching the same pages; the music
-# library run of scripts/bench-library.sh; and the MPRIS figures of scripts/bench-mpris.sh and
-# scripts/bench-synced.sh. Exits non-zero when idle use reaches 1 % of one core or 80 MiB, the
-# search takes more than twice curl's time, a player's song change takes more than 150 ms to
-# start its search, following synced lyrics takes 2 % of a core or reaches a line over 100 ms
-# late, or the music library misses its targets.
+# library run of scripts/bench-library.sh; LRCLIB's proof of work (scripts/bench-publish.sh);
+# and the MPRIS figures of scripts/bench-mpris.sh and scripts/bench-synced.sh. Exits non-zero
+# when idle use reaches 1 % of one core or 80 MiB, the search takes more than twice curl's time,
+# a player's song change takes more than 150 ms to start its search, following synced lyrics
+# takes 2 % of a core or reaches a line over 100 ms late, or the music library or the proof of
+# work misses its targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,6 +24,7 @@ build/bench/cache_bench --benchmark_counters_tabular=true
 missed=0
 bash scripts/bench-command-line.sh || missed=1
 bash scripts/bench-library.sh || missed=1
+bash scripts/bench-publish.sh || missed=1
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail

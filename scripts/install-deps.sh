@@ -12,7 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev mandoc
     hyperfine curl
-    libssl3 ca-certificates openssl
+    libssl3 ca-certificates openssl libssl-dev
     libtag1-dev flac vorbis-tools lame
 )
 

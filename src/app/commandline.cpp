@@ -16,7 +16,8 @@ const QString kUsage = QStringLiteral("Usage: melvane [--home <dir>]\n"
                                       "--lrc]\n"
                                       "       melvane --now-playing\n"
                                       "       melvane [--home <dir>] --library <dir> [--overwrite] "
-                                      "[--jobs <n>] [--json]\n");
+                                      "[--jobs <n>] [--json]\n"
+                                      "       melvane [--home <dir>] --publish <file.lrc>\n");
 
 // The options QGuiApplication and QApplication take from the command line themselves.
 const char *const kQtValueOptions[] = {
@@ -77,6 +78,16 @@ struct Options {
                             QStringLiteral("With --library: at most <n> LRCLIB requests at once, "
                                            "1 to 8 (default 4)."),
                             QStringLiteral("n")};
+    QCommandLineOption publish{
+        QStringLiteral("publish"),
+        QStringLiteral("Publish the timed lyrics of <file>, an LRC file, to LRCLIB for everyone: "
+                       "its [ar:], [ti:], [al:] and [length:] name the song, its timed lines are "
+                       "the lyrics (a file without lyrics lines marks an instrumental). LRCLIB's "
+                       "challenge is solved first, which takes seconds. Exit 0 when LRCLIB took "
+                       "them, 2 when the file lacks the artist, the title, the length or a line's "
+                       "time (nothing is sent), 3 when LRCLIB refused them or could not be "
+                       "reached, 130 when stopped."),
+        QStringLiteral("file")};
     QCommandLineOption lrc{
         QStringLiteral("lrc"),
         QStringLiteral("With --search or --search-playing: print only the first result with "
@@ -93,7 +104,7 @@ void describe(QCommandLineParser &parser, const Options &options)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({options.help, options.version, options.home, options.search,
                        options.searchPlaying, options.nowPlaying, options.json, options.lrc,
-                       options.library, options.overwrite, options.jobs});
+                       options.library, options.overwrite, options.jobs, options.publish});
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -147,6 +158,21 @@ CommandLine parseLibrary(const QCommandLineParser &parser, const Options &option
     return line;
 }
 
+CommandLine parsePublish(const QCommandLineParser &parser, const Options &options, CommandLine line)
+{
+    const QStringList files = parser.values(options.publish);
+    if (files.size() > 1)
+        return usageError(QStringLiteral("--publish is given more than once"));
+    if (files.first().isEmpty())
+        return usageError(QStringLiteral("--publish needs an LRC file"));
+    if (!parser.positionalArguments().isEmpty() || line.json || line.lrc ||
+        parser.isSet(options.overwrite) || parser.isSet(options.jobs))
+        return usageError(QStringLiteral("--publish takes one LRC file and nothing more"));
+    line.mode = CommandLine::Mode::Publish;
+    line.publishFile = files.first();
+    return line;
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments)
@@ -180,10 +206,13 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     if (line.json && line.lrc)
         return usageError(QStringLiteral("--json and --lrc go apart"));
     const int modes = int(parser.isSet(options.search)) + int(parser.isSet(options.searchPlaying)) +
-                      int(parser.isSet(options.nowPlaying)) + int(parser.isSet(options.library));
+                      int(parser.isSet(options.nowPlaying)) + int(parser.isSet(options.library)) +
+                      int(parser.isSet(options.publish));
     if (modes > 1)
-        return usageError(
-            QStringLiteral("--search, --search-playing, --now-playing and --library go alone"));
+        return usageError(QStringLiteral(
+            "--search, --search-playing, --now-playing, --library and --publish go alone"));
+    if (parser.isSet(options.publish))
+        return parsePublish(parser, options, std::move(line));
     if (parser.isSet(options.library))
         return parseLibrary(parser, options, std::move(line));
     if (parser.isSet(options.overwrite) || parser.isSet(options.jobs))

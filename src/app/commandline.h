@@ -14,6 +14,7 @@ struct CommandLine {
         SearchPlaying,
         NowPlaying,
         Library,
+        Publish,
         Help,
         Version,
         UsageError
@@ -32,6 +33,8 @@ struct CommandLine {
     QString libraryFolder;
     bool overwrite = false;
     int jobs = 0; // 0: the job's own number
+    // --publish: the LRC file whose lyrics go to LRCLIB.
+    QString publishFile;
     // For UsageError: what is wrong, without the "melvane: " in front.
     QString error;
 

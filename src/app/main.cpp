@@ -2,12 +2,14 @@
 #include "app/consolesearch.h"
 #include "app/libraryrun.h"
 #include "app/programshell.h"
+#include "app/publishrun.h"
 #include "app/startup.h"
 #include "model/sourcetable.h"
 #include "platform/autostart.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
 #include "platform/standardoutput.h"
+#include "platform/reporttext.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
 #include "player/mprisfollower.h"
@@ -61,6 +63,31 @@ int runLibrary(const melvane::CommandLine &line)
                      [](int code) { QCoreApplication::exit(code); });
     if (!run.start())
         return melvane::LibraryConsoleRun::kExitUnreadableFolder;
+    return QCoreApplication::exec();
+}
+
+int runPublish(const melvane::CommandLine &line)
+{
+    // The file is read, and refused, before the job exists: a file LRCLIB cannot take is never
+    // the cause of a request.
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
+    if (folder.isEmpty())
+        return 2;
+    QString error;
+    std::optional<melvane::PublishJob::Request> request =
+        melvane::publishRequest(melvane::loadDeploymentConfig(folder), line.publishFile, &error);
+    if (!request) {
+        std::fprintf(stderr, "melvane: %s\n",
+                     melvane::escapedForReport(error).toLocal8Bit().constData());
+        return 2;
+    }
+    melvane::PublishConsoleRun run(std::move(*request), ::isatty(STDERR_FILENO) == 1, stderr);
+    melvane::TerminationSignals terminations;
+    QObject::connect(&terminations, &melvane::TerminationSignals::received, &run,
+                     &melvane::PublishConsoleRun::interrupt);
+    QObject::connect(&run, &melvane::PublishConsoleRun::finished, &run,
+                     [](int code) { QCoreApplication::exit(code); });
+    run.start();
     return QCoreApplication::exec();
 }
 
@@ -177,6 +204,12 @@ int runCommandLine(const melvane::CommandLine &line, int argc, char **argv)
         QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
         QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
         return runLibrary(line);
+    }
+    case melvane::CommandLine::Mode::Publish: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+        return runPublish(line);
     }
     case melvane::CommandLine::Mode::NowPlaying: {
         QCoreApplication app(argc, argv);

@@ -205,6 +205,8 @@ void MprisFollower::apply(MprisPlayer &player, const QVariantMap &properties)
         if (ok)
             player.rate = value;
     }
+    if (const auto seek = properties.find(QStringLiteral("CanSeek")); seek != properties.end())
+        player.canSeek = seek->toBool();
     if (const auto metadata = properties.find(kMetadata); metadata != properties.end())
         player.track = mprisTrack(qdbus_cast<QVariantMap>(*metadata));
 }

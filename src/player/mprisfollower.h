@@ -21,6 +21,7 @@ struct MprisPlayer {
     MprisTrack track;
     MprisStatus status = MprisStatus::Stopped;
     double rate = 1.0;        // Rate: how fast its position moves while it plays
+    bool canSeek = false;     // CanSeek: SetPosition is worth calling
     bool answered = false;    // its properties have been read once
     quint64 startedAt = 0;    // when it last began to play, in the follower's own count
     quint64 discoveredAt = 0; // when it came, in the same count

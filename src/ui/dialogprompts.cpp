@@ -1,13 +1,20 @@
 #include "dialogprompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace melvane {
 
@@ -64,6 +71,33 @@ std::optional<QString> DialogPrompts::chooseFolder(const QString &title)
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+bool DialogPrompts::confirmSending(const QString &question, const QString &whatIsSent)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title());
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *asked = new QLabel(question, &dialog);
+    asked->setTextFormat(Qt::PlainText);
+    asked->setWordWrap(true);
+    layout->addWidget(asked);
+    // Every byte of what goes out is there to be read, in a box that scrolls.
+    auto *shown = new QPlainTextEdit(whatIsSent, &dialog);
+    shown->setReadOnly(true);
+    shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    shown->setMinimumSize(480, 320);
+    layout->addWidget(shown);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *send = buttons->addButton(QStringLiteral("Send"), QDialogButtonBox::AcceptRole);
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    send->setAutoDefault(false);
+    cancel->setDefault(true);
+    cancel->setFocus();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool DialogPrompts::choosePrinter(QPrinter &printer, bool hasSelection)

@@ -13,6 +13,7 @@ public:
     bool askYesNo(const QString &text) override;
     std::optional<FontChoice> chooseFont(const FontChoice &preset) override;
     std::optional<QString> chooseFolder(const QString &title) override;
+    bool confirmSending(const QString &question, const QString &whatIsSent) override;
 
     // "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt writes it: the descriptions joined
     // by ";;".

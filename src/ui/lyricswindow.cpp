@@ -7,6 +7,7 @@
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
 #include "results/lrclib.h"
+#include "results/lrclibpublish.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/chrome.h"
@@ -16,6 +17,7 @@
 #include "ui/lyricslayout.h"
 #include "ui/sourcestaterow.h"
 #include "ui/sourcestates.h"
+#include "ui/timingeditor.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
@@ -476,6 +478,7 @@ void LyricsWindow::applyLayout()
 void LyricsWindow::clearResults()
 {
     stopFollowing();
+    m_ownTimings.reset();
     m_controls.ListView1->clear();
     m_controls.Text1->clear();
     m_controls.heading->clear();
@@ -588,6 +591,7 @@ void LyricsWindow::onRowClick(QTreeWidgetItem *item)
 {
     if (!item || m_controls.ListView1->topLevelItemCount() == 0)
         return;
+    m_ownTimings.reset();
     showLyrics(m_engine.lyricsOfRow(rowOf(item)));
     m_controls.heading->setText(item->text(2) + QStringLiteral(" \u2013 ") + item->text(3) +
                                 QStringLiteral(" \u00b7 ") + item->text(0));
@@ -617,6 +621,8 @@ SearchResult LyricsWindow::shownRow() const
 
 const FoundMatch *LyricsWindow::shownSyncedMatch() const
 {
+    if (m_ownTimings)
+        return &*m_ownTimings;
     const SearchResult row = shownRow();
     if (!row.key.isValid())
         return nullptr;
@@ -636,7 +642,7 @@ void LyricsWindow::refreshFollowing(bool restart)
          songnames::sameSong({artist, title}, {m_engine.state().artist, m_engine.state().song}));
     if (!plays) {
         if (m_follow->isFollowing() && !restart)
-            showLyrics(m_engine.lyricsOfRow(shownRow()));
+            showLyrics(m_ownTimings ? m_ownTimings->lyrics : m_engine.lyricsOfRow(shownRow()));
         stopFollowing();
         return;
     }
@@ -670,7 +676,10 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
     if (!match)
         return;
     const qint64 offset = lrc::parse(match->synced).offsetMs + deltaMs;
-    m_engine.setSyncedOffset(shownRow(), offset);
+    if (m_ownTimings)
+        m_ownTimings->synced = lrc::withOffset(m_ownTimings->synced, offset);
+    else
+        m_engine.setSyncedOffset(shownRow(), offset);
     if (m_follow->isFollowing())
         m_follow->setOffset(offset);
     showNote(lrc::offsetLabel(offset));
@@ -732,7 +741,51 @@ void LyricsWindow::showContextMenu(const QPoint &at)
     QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
                                       &LyricsWindow::saveBesideSong);
     beside->setEnabled(!besideSongPath().isEmpty());
+    QAction *timing = menu->addAction(QStringLiteral("Time these lyrics\u2026"), this,
+                                      &LyricsWindow::openTimingEditor);
+    timing->setEnabled(!m_controls.Text1->toPlainText().trimmed().isEmpty());
     menu->popup(m_controls.Text1->viewport()->mapToGlobal(at));
+}
+
+void LyricsWindow::openTimingEditor()
+{
+    if (!m_timingEditor) {
+        const FoundMatch *match = m_engine.matchOfRow(shownRow());
+        const FoundMatch *synced = shownSyncedMatch();
+        const auto [artist, song] = shownSong();
+        const SourceRow &lrclib = m_engine.sourceTable().row(kLrclibSource);
+        m_timingEditor = new TimingEditor(
+            synced ? synced->synced : lyricsText(),
+            {artist, song, match ? match->album : QString(), match ? match->seconds : 0},
+            m_follower, m_prompts, {lrclib.apiBase, lrclib.apiUserAgent, lrclib.available}, this);
+        m_timingEditor->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_timingEditor, &TimingEditor::useRequested, this, &LyricsWindow::showOwnTimings);
+    }
+    m_timingEditor->show();
+    m_timingEditor->raise();
+    m_timingEditor->activateWindow();
+}
+
+TimingEditor *LyricsWindow::timingEditor() const
+{
+    return m_timingEditor;
+}
+
+void LyricsWindow::showOwnTimings(const QString &lrc)
+{
+    const LrcDocument document = lrc::parse(lrc);
+    FoundMatch own;
+    own.artist = document.tag(QStringLiteral("ar"));
+    own.song = document.tag(QStringLiteral("ti"));
+    own.album = document.tag(QStringLiteral("al"));
+    own.seconds = lrclibpublish::lengthSeconds(document.tag(QStringLiteral("length")));
+    own.lyrics = LyricsFollow::boxText(document);
+    own.synced = lrc;
+    m_ownTimings = own;
+    showLyrics(own.lyrics);
+    m_controls.heading->setText(own.artist + QStringLiteral(" \u2013 ") + own.song +
+                                QStringLiteral(" \u00b7 your timings"));
+    refreshFollowing(true);
 }
 
 void LyricsWindow::onColumnClick(int column)

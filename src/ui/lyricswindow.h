@@ -2,11 +2,15 @@
 
 #include "model/searchoutcome.h"
 #include "model/searchresult.h"
+#include "model/searchresult.h"
+#include "model/searchstate.h"
 #include "model/siterules.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 class QCheckBox;
@@ -19,13 +23,13 @@ class QTreeWidgetItem;
 
 namespace melvane {
 
-struct FoundMatch;
 class ImageButton;
 class LyricsFollow;
 class MprisFollower;
 class MprisPosition;
 class SearchEngine;
 class SourceStateRow;
+class TimingEditor;
 class WindowPrompts;
 
 // The window that lists what each source returned and shows the chosen lyrics. Created hidden
@@ -86,6 +90,12 @@ public:
     void saveBesideSong();
     // Where saveBesideSong writes; empty when it cannot.
     QString besideSongPath() const;
+    // "Time these lyrics…": the timing editor for the lyrics shown, one at a time.
+    void openTimingEditor();
+    TimingEditor *timingEditor() const;
+    // Shows the person's own timings (an LRC file's text) as the synced lyrics of the row
+    // shown, followed as the song plays, until another row is shown.
+    void showOwnTimings(const QString &lrc);
 
     // Lays the controls out again for the current size and view.
     void relayout() { applyLayout(); }
@@ -203,6 +213,8 @@ private:
     QString m_followedUrl; // xesam:url of the song followed
     QTimer *m_noteShown = nullptr;
     QString m_note;
+    QPointer<TimingEditor> m_timingEditor;
+    std::optional<FoundMatch> m_ownTimings;
     Qt::Edges m_resizing; // frame edges being dragged by hand
     QRect m_resizeStart;
     QPoint m_resizeFrom;

@@ -19,6 +19,10 @@ public:
 
     // A folder chooser with this title; no value when the user cancels.
     virtual std::optional<QString> chooseFolder(const QString &title) = 0;
+
+    // Asks before something leaves the computer: the question, then whatIsSent in full, with
+    // the buttons Send and Cancel, Cancel the default. True for Send.
+    virtual bool confirmSending(const QString &question, const QString &whatIsSent) = 0;
 };
 
 } // namespace melvane

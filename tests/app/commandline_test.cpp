@@ -68,6 +68,13 @@ const BadCommandLine kBadCommandLines[] = {
     {"JobsWithoutLibrary", {"--jobs", "2"}},
     {"OverwriteWithoutLibrary", {"--overwrite"}},
     {"LibraryWithLrc", {"--library", "/m", "--lrc"}},
+    {"PublishWithoutFile", {"--publish"}},
+    {"PublishWithAnEmptyFile", {"--publish", ""}},
+    {"PublishTwice", {"--publish", "a.lrc", "--publish", "b.lrc"}},
+    {"PublishWithTwoFiles", {"--publish", "a.lrc", "b.lrc"}},
+    {"PublishAndSearch", {"--publish", "a.lrc", "--search", "A", "B"}},
+    {"PublishAndLibrary", {"--publish", "a.lrc", "--library", "/m"}},
+    {"PublishWithJson", {"--publish", "a.lrc", "--json"}},
 };
 
 const Environment kEnvironments[] = {
@@ -127,7 +134,8 @@ TEST(CommandLine, TheHelpSaysWhatTheProgramTakes)
                                 "       melvane [--home <dir>] --search-playing [--json | --lrc]\n"
                                 "       melvane --now-playing\n"
                                 "       melvane [--home <dir>] --library <dir> [--overwrite] "
-                                "[--jobs <n>] [--json]\n"))
+                                "[--jobs <n>] [--json]\n"
+                                "       melvane [--home <dir>] --publish <file.lrc>\n"))
         << help.toStdString();
     EXPECT_FALSE(help.contains("-platform")) << "Qt's own options are taken, not shown";
 }

@@ -246,6 +246,19 @@ TEST_F(FollowerTest, EverySongAndStatusComesFromSignalsAfterOneRead)
     EXPECT_EQ(follower->followed()->track.shown(), "Band - Tune");
 }
 
+TEST_F(FollowerTest, WhetherThePlayerCanSeekIsReadAndKeptCurrent)
+{
+    run(start("vlc", "Playing", kBandTune));
+    run(follow());
+    ASSERT_NE(follower->followed(), nullptr);
+    EXPECT_TRUE(follower->followed()->canSeek) << "read with the rest at first";
+    FakeMprisPlayer &vlc = *players.at("vlc");
+    vlc.setCanSeek(false);
+    ASSERT_TRUE(waitUntil([this] { return !follower->followed()->canSeek; }, kWaitMs));
+    vlc.setCanSeek(true);
+    EXPECT_TRUE(waitUntil([this] { return follower->followed()->canSeek; }, kWaitMs));
+}
+
 TEST_F(FollowerTest, APlayerThatComesAndGoesBeforeItAnswersLeavesNothing)
 {
     run(follow());

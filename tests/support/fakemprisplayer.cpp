@@ -35,7 +35,9 @@ FakeMprisPlayer::FakeMprisPlayer(const QString &name, const QString &status,
     if (m_status == QLatin1String("Playing"))
         m_playingSince.start();
     m_registered = m_bus.isConnected() &&
-                   m_bus.registerObject(kObjectPath, this, QDBusConnection::ExportAllProperties) &&
+                   m_bus.registerObject(kObjectPath, this,
+                                        QDBusConnection::ExportAllProperties |
+                                            QDBusConnection::ExportScriptableSlots) &&
                    m_bus.registerService(busName());
 }
 
@@ -88,6 +90,22 @@ void FakeMprisPlayer::setRate(double rate)
         m_playingSince.start();
     m_rate = rate;
     announce({{QStringLiteral("Rate"), rate}});
+}
+
+void FakeMprisPlayer::setCanSeek(bool canSeek)
+{
+    m_canSeek = canSeek;
+    announce({{QStringLiteral("CanSeek"), canSeek}});
+}
+
+void FakeMprisPlayer::SetPosition(const QDBusObjectPath &trackId, qlonglong positionUs)
+{
+    m_setPositionCalls.append({trackId.path(), positionUs});
+    const QString current =
+        m_metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path();
+    if (!m_canSeek || trackId.path() != current || positionUs < 0)
+        return;
+    seek(positionUs);
 }
 
 qint64 FakeMprisPlayer::positionUs() const

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusObjectPath>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -20,6 +23,7 @@ class FakeMprisPlayer final : public QObject {
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(qlonglong Position READ busPosition)
     Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(bool CanSeek READ canSeek)
 public:
     // status: "Playing", "Paused" or "Stopped".
     FakeMprisPlayer(const QString &name, const QString &status, const QVariantMap &metadata);
@@ -46,6 +50,11 @@ public:
     void setPositionStep(qint64 stepUs) { m_stepUs = stepUs; }
     qint64 positionUs() const;
     double rate() const { return m_rate; }
+    // CanSeek, announced when it changes; true at first, as for most players.
+    void setCanSeek(bool canSeek);
+    bool canSeek() const { return m_canSeek; }
+    // SetPosition calls as they came: the track id and the position in microseconds.
+    QList<QPair<QString, qint64>> setPositionCalls() const { return m_setPositionCalls; }
     int positionReads() const { return m_positionReads; }
 
     // Leaves the bus, as a player that quits does.
@@ -61,6 +70,11 @@ public:
     static QVariantMap song(const QStringList &artists, const QString &title,
                             const QString &album = {}, qint64 lengthUs = 0,
                             const QString &trackId = {});
+
+public Q_SLOTS:
+    // As players do: for the current track only, and only while it can seek; a jump is told
+    // with Seeked.
+    Q_SCRIPTABLE void SetPosition(const QDBusObjectPath &trackId, qlonglong positionUs);
 
 private:
     QVariantMap busMetadata() const
@@ -87,6 +101,8 @@ private:
     QElapsedTimer m_playingSince; // valid while it plays
     double m_rate = 1.0;
     qint64 m_stepUs = 0;
+    bool m_canSeek = true;
+    QList<QPair<QString, qint64>> m_setPositionCalls;
 };
 
 // Why D-Bus tests cannot run here; empty when the private session bus the test command starts

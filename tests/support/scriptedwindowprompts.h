@@ -42,7 +42,22 @@ public:
         return folderAnswer;
     }
 
-    std::optional<QString> folderAnswer; // unset: the chooser is cancelled
+    bool confirmSending(const QString &question, const QString &whatIsSent) override
+    {
+        sendQuestions.append({question, whatIsSent});
+        if (onSendQuestion)
+            onSendQuestion();
+        return sendAnswers.isEmpty() ? false : sendAnswers.takeFirst();
+    }
+
+    struct SendQuestion {
+        QString question;
+        QString whatIsSent;
+    };
+    QList<SendQuestion> sendQuestions;
+    QList<bool> sendAnswers;              // empty: Cancel
+    std::function<void()> onSendQuestion; // runs while the question is "open"
+    std::optional<QString> folderAnswer;  // unset: the chooser is cancelled
     QStringList folderTitles;
     std::function<bool(QPrinter &)> printerAnswer; // unset: the dialog is cancelled
     std::optional<FontChoice> fontAnswer;          // unset: the dialog is cancelled

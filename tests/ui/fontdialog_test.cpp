@@ -7,8 +7,10 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,39 @@ TEST(Dialogs, EachDialogSaysWhatItIs)
         EXPECT_TRUE(answer.answered);
     }
     EXPECT_EQ(messageTitle, QStringLiteral("Melvane")) << "message boxes keep their title";
+}
+
+TEST(Dialogs, WhatWouldBeSentIsShownWholeAndCancelIsTheDefault)
+{
+    DialogPrompts prompts;
+    const QString sent = QStringLiteral("trackName: Hello\nsyncedLyrics:\n[00:01.00]One");
+    struct Case {
+        const char *name;
+        bool accept;
+        bool sends;
+    };
+    for (const Case c : {Case{"closed", false, false}, Case{"Send", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        QString defaultButton;
+        QString title;
+        ModalAnswer<QDialog> answer(
+            [&](QDialog *dialog) {
+                title = dialog->windowTitle();
+                if (const auto *box = dialog->findChild<QPlainTextEdit *>())
+                    shown = box->toPlainText();
+                for (const QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                    if (button->isDefault())
+                        defaultButton = button->text();
+                }
+            },
+            c.accept);
+        EXPECT_EQ(prompts.confirmSending(QStringLiteral("Publish?"), sent), c.sends);
+        EXPECT_TRUE(answer.answered);
+        EXPECT_EQ(shown, sent);
+        EXPECT_EQ(defaultButton, QStringLiteral("Cancel"));
+        EXPECT_EQ(title, QStringLiteral("Melvane"));
+    }
 }
 
 } // namespace
