@@ -125,13 +125,14 @@ QString buildRequestPath(int index, const QString &artist, const QString &song)
     }
 
     QString path = SourceTable::pathTemplate(index);
+    // The listing names the song alone; SONG is also the end of THESONG. Which one is the
+    // template's own, not what an artist filled in ("THESONG" is a name like any other).
+    const QString songPlaceholder = path.contains(QStringLiteral("THESONG"))
+                                        ? QStringLiteral("THESONG")
+                                        : QStringLiteral("SONG");
     replaceFirst(path, QStringLiteral("FIRST"), artist.left(1).toLower());
     replaceFirst(path, QStringLiteral("ARTIST"), artistValue);
-    // The listing names the song alone; SONG is also the end of THESONG.
-    if (path.contains(QStringLiteral("THESONG")))
-        replaceFirst(path, QStringLiteral("THESONG"), songValue);
-    else
-        replaceFirst(path, QStringLiteral("SONG"), songValue);
+    replaceFirst(path, songPlaceholder, songValue);
 
     // A control character in a name (a player title can carry one) would split the request.
     path.removeIf([](QChar c) { return c.unicode() < 32; });
