@@ -142,11 +142,18 @@ bool sameSong(const QString &artist, const QString &song, const QString &otherAr
 
 qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs, const QDateTime &now)
 {
+    // Longer waits are cut to the longest wait anyway; in milliseconds, the seconds a server
+    // may name would overflow.
+    constexpr qint64 kLongestRetryAfterSeconds = 24 * 60 * 60;
     const QByteArray said = retryAfter.trimmed();
     bool isNumber = false;
     const qint64 seconds = said.toLongLong(&isNumber);
     if (isNumber && seconds >= 0)
-        return seconds * 1000;
+        return std::min(seconds, kLongestRetryAfterSeconds) * 1000;
+    // Digits too many for a number still say "wait long".
+    if (!said.isEmpty() &&
+        std::all_of(said.begin(), said.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return kLongestRetryAfterSeconds * 1000;
     if (!said.isEmpty()) {
         // An HTTP date is always in GMT, which Qt's RFC 2822 reading does not take.
         QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(said),
@@ -179,6 +186,8 @@ QString withoutTimestamps(const QString &synced)
 QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
                         const QString &song)
 {
+    // No song lasts a day; a longer length (1e18 from a server) would wrap as whole seconds.
+    constexpr double kLongestSongSeconds = 24 * 60 * 60;
     const QString wantedArtist = comparable(artist);
     const QString wantedSong = comparable(song);
     QList<ApiMatch> rows;
@@ -199,7 +208,9 @@ QList<ApiMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
         match.artist = track.artistName;
         match.song = track.trackName;
         match.album = track.albumName;
-        match.seconds = int(std::lround(track.duration));
+        match.seconds = std::isfinite(track.duration)
+                            ? int(std::lround(std::clamp(track.duration, 0.0, kLongestSongSeconds)))
+                            : 0;
         match.relevancy = comparable(track.artistName) == wantedArtist &&
                                   comparable(track.trackName) == wantedSong
                               ? kRelevancyHigh

@@ -656,7 +656,8 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
     const ApiMatch *match = shownSyncedMatch();
     if (!match)
         return;
-    const qint64 offset = lrc::parse(match->synced).offsetMs + deltaMs;
+    // Read clamped, so that the sum cannot wrap; kept clamped.
+    const qint64 offset = lrc::clampedOffset(lrc::parse(match->synced).offsetMs + deltaMs);
     m_engine.setSyncedOffset(shownRow(), offset);
     if (m_follow->isFollowing())
         m_follow->setOffset(offset);
