@@ -76,6 +76,15 @@ MprisStatus mprisStatus(const QString &playbackStatus)
     return MprisStatus::Stopped;
 }
 
+double mprisRate(double rate)
+{
+    if (rate == 0)
+        return 0;
+    if (rate > 0 && rate <= kFastestMprisRate)
+        return rate;
+    return 1; // NaN fails both tests too
+}
+
 QString MprisTrack::shown() const
 {
     if (title.isEmpty())
