@@ -520,7 +520,7 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
             "artist": "Some Band",
             "outcome": "not-written",
             "path": "c/blocked.flac",
-            "reason": "Filename refers to a directory",
+            "reason": "it is a folder",
             "seconds": 1,
             "title": "Blocked"
         },
