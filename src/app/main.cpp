@@ -50,8 +50,10 @@ int runLibrary(const melvane::CommandLine &line)
     if (folder.path().isEmpty())
         return 2;
     QString error;
-    std::optional<melvane::LibraryOptions> options =
-        melvane::libraryOptions(melvane::loadDeploymentConfig(folder), line.libraryFolder, &error);
+    std::optional<melvane::LibraryOptions> options = melvane::libraryOptions(
+        melvane::loadDeploymentConfig(folder),
+        melvane::lrclibTickedInSettings(folder.filePath(QStringLiteral("settings.ini"))),
+        folder.path(), line.libraryFolder, &error);
     if (!options) {
         std::fprintf(stderr, "melvane: %s\n", qPrintable(error));
         return 2;

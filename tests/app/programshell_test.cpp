@@ -348,15 +348,28 @@ TEST_F(ProgramShellTest, TheMusicFolderWindowSaysWhyAFileFailed)
 
 TEST_F(ProgramShellTest, AMusicFolderIsNotAskedForWithLrclibTurnedOff)
 {
-    config.lrclibEnabled = false;
-    program = std::make_unique<Program>(home.path(), config, shell);
-    program->prompts.folderAnswer = home.path();
-    program->programShell.mainMenu().musicfolder->trigger();
-    EXPECT_TRUE(program->prompts.folderTitles.isEmpty());
-    EXPECT_FALSE(program->programShell.libraryDialog());
-    ASSERT_EQ(program->prompts.shown.size(), 1);
-    EXPECT_EQ(program->prompts.shown[0].text,
-              QStringLiteral("LRCLIB is turned off in melvane.conf."));
+    struct Case {
+        const char *name;
+        bool enabled;
+        bool ticked;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"turned off in melvane.conf", false, true, "LRCLIB is turned off in melvane.conf."},
+        {"its box unticked", true, false, "The LRCLIB box is unticked in the settings."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config.lrclibEnabled = c.enabled;
+        program = std::make_unique<Program>(home.path(), config, shell);
+        program->search.controls().sourceBoxes[kLrclibSource]->setChecked(c.ticked);
+        program->prompts.folderAnswer = home.path();
+        program->programShell.mainMenu().musicfolder->trigger();
+        EXPECT_TRUE(program->prompts.folderTitles.isEmpty());
+        EXPECT_FALSE(program->programShell.libraryDialog());
+        ASSERT_EQ(program->prompts.shown.size(), 1);
+        EXPECT_EQ(program->prompts.shown[0].text, QString::fromLatin1(c.message));
+    }
 }
 
 TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
