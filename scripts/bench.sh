@@ -18,6 +18,7 @@ idle=${IDLE_SECONDS:-60}
 echo "== search engine"
 build/bench/search_bench --benchmark_counters_tabular=true
 build/bench/lrclib_bench --benchmark_counters_tabular=true
+build/bench/lrc_bench --benchmark_counters_tabular=true
 build/bench/cache_bench --benchmark_counters_tabular=true
 
 # Every figure is printed even when one misses its target; the exit status tells.

@@ -67,8 +67,8 @@ struct Options {
                        ".m4a .wma .wav .aiff) that has no .lrc or .txt: asks LRCLIB with the "
                        "file's artist, title, album and length, writes <name>.lrc for synced "
                        "lyrics, else <name>.txt. Ctrl+C stops after the requests in flight. "
-                       "Exit 0 when the run finished, 2 when <dir> cannot be read, 3 when some "
-                       "requests failed, 130 when stopped."),
+                       "Exit 0 when the run finished, 2 when <dir> cannot be read or another "
+                       "run works on it, 3 when some requests failed, 130 when stopped."),
         QStringLiteral("dir")};
     QCommandLineOption overwrite{
         QStringLiteral("overwrite"),

@@ -1,6 +1,8 @@
 #include "libraryrun.h"
 
 #include "library/libraryreport.h"
+#include "model/settingsfile.h"
+#include "model/settingsrecord.h"
 #include "model/siterules.h"
 #include "model/sourcetable.h"
 #include "platform/reporttext.h"
@@ -18,7 +20,8 @@ constexpr int kRedrawMs = 250;
 
 } // namespace
 
-std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, const QString &folder,
+std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, bool lrclibTicked,
+                                             const QString &programFolder, const QString &folder,
                                              QString *error)
 {
     if (!config.lrclibEnabled) {
@@ -26,13 +29,29 @@ std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, con
             *error = QStringLiteral("LRCLIB is turned off in melvane.conf");
         return std::nullopt;
     }
+    // Unticked, LRCLIB is asked for nothing, by a search or by a music folder.
+    if (!lrclibTicked) {
+        if (error)
+            *error = QStringLiteral("the LRCLIB box is unticked in the settings");
+        return std::nullopt;
+    }
     const SourceTable table(config);
     const SourceRow &row = table.row(kLrclibSource);
     LibraryOptions options;
     options.folder = folder;
+    options.lockFolder = programFolder;
     options.base = row.apiBase;
     options.userAgent = row.apiUserAgent;
     return options;
+}
+
+bool lrclibTickedInSettings(const QString &settingsPath)
+{
+    const std::optional<QList<QString>> lines = settingsfile::readLines(settingsPath);
+    if (!lines)
+        return true;
+    return SettingsRecord::decode(*lines).sources[kLrclibSource].value_or(BoxState::Checked) ==
+           BoxState::Checked;
 }
 
 LibraryConsoleRun::LibraryConsoleRun(LibraryOptions options, bool json, bool terminal,

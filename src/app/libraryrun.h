@@ -13,10 +13,15 @@ class QTimer;
 
 namespace melvane {
 
-// The job's options for a folder from melvane.conf's [lrclib]; no value, with why, when LRCLIB
-// is turned off there.
-std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, const QString &folder,
+// The job's options for a folder from melvane.conf's [lrclib], its lock in the program's folder;
+// no value, with why, when LRCLIB is turned off there or its box is unticked.
+std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, bool lrclibTicked,
+                                             const QString &programFolder, const QString &folder,
                                              QString *error);
+
+// Whether the LRCLIB box is ticked in settings.ini (line 27): as it first is, ticked, when the
+// file or the line is missing.
+bool lrclibTickedInSettings(const QString &settingsPath);
 
 // melvane --library: the job on the console. A terminal sees one progress line on standard
 // error, redrawn in place; the end prints the summary, or with json the whole report, on

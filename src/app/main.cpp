@@ -45,8 +45,10 @@ int runLibrary(const melvane::CommandLine &line)
     if (folder.isEmpty())
         return 2;
     QString error;
-    std::optional<melvane::LibraryOptions> options =
-        melvane::libraryOptions(melvane::loadDeploymentConfig(folder), line.libraryFolder, &error);
+    std::optional<melvane::LibraryOptions> options = melvane::libraryOptions(
+        melvane::loadDeploymentConfig(folder),
+        melvane::lrclibTickedInSettings(folder.filePath(QStringLiteral("settings.ini"))),
+        folder.cachePath(), line.libraryFolder, &error);
     if (!options) {
         std::fprintf(stderr, "melvane: %s\n", qPrintable(error));
         return 2;

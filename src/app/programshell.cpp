@@ -19,6 +19,7 @@
 #include "ui/windowprompts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -141,9 +142,12 @@ void ProgramShell::lyricsForMusicFolder()
         return;
     }
     QString error;
-    std::optional<LibraryOptions> options = libraryOptions(m_config, QString(), &error);
+    const bool lrclibTicked =
+        m_search.controls().sourceBoxes[kLrclibSource]->checkState() == Qt::Checked;
+    std::optional<LibraryOptions> options =
+        libraryOptions(m_config, lrclibTicked, m_folder.cachePath(), QString(), &error);
     if (!options) {
-        m_prompts.message(error + u'.', PromptIcon::Exclamation);
+        m_prompts.message(error.left(1).toUpper() + error.mid(1) + u'.', PromptIcon::Exclamation);
         return;
     }
     const std::optional<QString> folder = m_prompts.chooseFolder(LibraryDialog::kTitle);

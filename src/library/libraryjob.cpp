@@ -3,8 +3,10 @@
 #include "library/sidecar.h"
 #include "platform/atomicwrite.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,6 +24,13 @@ constexpr int kFilesPerTurn = 64;
 QString keyOf(const AudioTags &tags)
 {
     return tags.artist.toLower().simplified() + QChar(0x1f) + tags.title.toLower().simplified();
+}
+
+// Something has the name: a file, a link (dangling too), anything.
+bool taken(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
 }
 
 } // namespace
@@ -76,11 +85,46 @@ bool LibraryJob::start(QString *error)
         }
         return false;
     }
+    // Every path the job holds and reports is then under the folder, however it was named.
+    m_options.folder = QDir::cleanPath(root.absoluteFilePath());
+    if (!takeLock(error))
+        return false;
     m_walk = std::make_unique<MusicFolderWalk>(m_options.folder);
     m_scanning = true;
     connect(m_pumpTimer, &QTimer::timeout, this, &LibraryJob::walkSome);
     m_pumpTimer->start();
     return true;
+}
+
+bool LibraryJob::takeLock(QString *error)
+{
+    if (m_options.lockFolder.isEmpty())
+        return true;
+    // The same folder reached through a link is the same folder.
+    QString folder = QFileInfo(m_options.folder).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = m_options.folder;
+    const QString name =
+        QStringLiteral("library-") +
+        QString::fromLatin1(
+            QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)) +
+        QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(QDir(m_options.lockFolder).filePath(name));
+    // Held as long as the run lasts; only a run that died leaves a stale one.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    if (error) {
+        *error = lock->error() == QLockFile::LockFailedError
+                     ? QStringLiteral("another run is working on the folder %1")
+                           .arg(QDir::toNativeSeparators(m_options.folder))
+                     : QStringLiteral("cannot take the lock for the folder %1 in %2")
+                           .arg(QDir::toNativeSeparators(m_options.folder),
+                                QDir::toNativeSeparators(m_options.lockFolder));
+    }
+    return false;
 }
 
 void LibraryJob::walkSome()
@@ -99,7 +143,8 @@ void LibraryJob::walkSome()
     m_counts.unreadableFolders = int(m_unreadableFolders.size());
     m_tracks.reserve(m_walk->files().size());
     for (const MusicFile &file : m_walk->files())
-        m_tracks.append({file.path, {}, TrackOutcome::Waiting, {}, {}, file.hasSidecar});
+        m_tracks.append(
+            {file.path, {}, TrackOutcome::Waiting, {}, {}, file.hasSidecar, file.nameIsText});
     m_walk.reset();
     m_counts.total = int(m_tracks.size());
     m_keys.resize(m_tracks.size());
@@ -119,6 +164,10 @@ void LibraryJob::readSomeTags()
     while (m_tagsRead < m_tracks.size() && slice.elapsed() < kSliceMs) {
         const int index = m_tagsRead++;
         LibraryTrack &track = m_tracks[index];
+        if (!track.nameIsText) {
+            settle(index, TrackOutcome::Unreadable, QStringLiteral("its name is not UTF-8"));
+            continue;
+        }
         if (track.hasSidecar && !m_options.overwrite) {
             settle(index, TrackOutcome::HadLyrics);
             continue;
@@ -239,7 +288,17 @@ void LibraryJob::apply(int index, const LrclibResult &result)
         sidecar::pathBeside(track.path, synced ? QStringLiteral("lrc") : QStringLiteral("txt"));
     if (m_writtenPaths.contains(path))
         return settle(index, TrackOutcome::HadLyrics);
-    const WriteOutcome written = writeFileAtomically(path, made.bytes);
+    // The folder was read a while ago: what it holds now counts.
+    if (!QFileInfo::exists(track.path))
+        return settle(index, TrackOutcome::NotWritten, QStringLiteral("the song is gone"));
+    const QString other =
+        sidecar::pathBeside(track.path, synced ? QStringLiteral("txt") : QStringLiteral("lrc"));
+    if (!m_options.overwrite && taken(other))
+        return settle(index, TrackOutcome::HadLyrics);
+    const WriteOutcome written = writeFileAtomically(
+        path, made.bytes, m_options.overwrite ? WriteMode::Replace : WriteMode::CreateNew);
+    if (written.existed)
+        return settle(index, TrackOutcome::HadLyrics);
     if (!written.written)
         return settle(index, TrackOutcome::NotWritten, written.error);
     m_writtenPaths.insert(path);
@@ -327,6 +386,7 @@ void LibraryJob::finishIfDone()
     m_pumpTimer->stop();
     m_pauseTimer->stop();
     m_current.clear();
+    m_lock.reset();
     Q_EMIT finished();
 }
 

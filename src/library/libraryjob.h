@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QLockFile;
 class QNetworkAccessManager;
 class QTimer;
 
@@ -41,6 +42,7 @@ struct LibraryTrack {
     QString written; // the lyrics file's path
     QString reason;  // why it failed or was not written
     bool hasSidecar = false;
+    bool nameIsText = true; // see MusicFile
 };
 
 struct LibraryCounts {
@@ -63,6 +65,9 @@ struct LibraryCounts {
 
 struct LibraryOptions {
     QString folder;
+    // Where the lock that keeps a second run off the same music folder lives: the program's
+    // folder. Empty: no lock is taken.
+    QString lockFolder;
     QUrl base;
     QString userAgent;
     bool overwrite = false;
@@ -79,13 +84,17 @@ struct LibraryOptions {
 // Lyrics for every music file under a folder: walks it, reads each file's tags, asks LRCLIB for
 // the files without lyrics beside them, at most options.jobs at once, each artist and title
 // once, and writes .lrc or .txt beside the file. Ends exactly once with finished.
+// The folder may change while the job runs: a lyrics file is only ever created where none is
+// (unless options.overwrite), and none is written for a song that has gone. One job at a time
+// runs on a folder, held by a lock in options.lockFolder.
 class LibraryJob final : public QObject {
     Q_OBJECT
 public:
     LibraryJob(QNetworkAccessManager &network, LibraryOptions options, QObject *parent = nullptr);
     ~LibraryJob() override;
 
-    // False, with why, when the folder cannot be read; nothing starts then.
+    // False, with why, when the folder cannot be read or another run works on it; nothing starts
+    // then.
     bool start(QString *error);
     // No new file is begun; the requests in flight end and write their files, then finished.
     void stop();
@@ -132,8 +141,11 @@ private:
     void finishIfDone();
     void onWaiting(qint64 ms);
 
+    bool takeLock(QString *error);
+
     QNetworkAccessManager &m_network;
     LibraryOptions m_options;
+    std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<MusicFolderWalk> m_walk;
     QList<LibraryTrack> m_tracks;
     LibraryCounts m_counts;

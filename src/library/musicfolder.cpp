@@ -1,17 +1,35 @@
 #include "musicfolder.h"
 
+#include "platform/reporttext.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace melvane {
 
 namespace {
 
 constexpr std::array kAudioSuffixes = {"mp3", "flac", "ogg", "opus", "m4a", "wma", "wav", "aiff"};
+
+struct Entry {
+    QString name; // shown escaped when nameIsText is false
+    bool nameIsText = true;
+};
+
+bool byName(const Entry &a, const Entry &b)
+{
+    return a.name < b.name;
+}
 
 } // namespace
 
@@ -34,38 +52,57 @@ bool MusicFolderWalk::step()
     if (m_pending.isEmpty())
         return false;
     const QString folder = m_pending.takeLast();
-    QDir dir(folder);
-    if (!dir.isReadable()) {
+    // Read with the file system's own bytes: a name that is not UTF-8 has no QString that opens
+    // it again, and would be passed over without a word.
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
         m_unreadable.append(folder);
         return !m_pending.isEmpty();
     }
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    const auto closeDir = qScopeGuard([dir] { ::closedir(dir); });
+    const int fd = ::dirfd(dir);
     QSet<QString> sidecars;
-    QStringList audio;
-    QStringList folders;
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        if (name.startsWith(u'.'))
-            continue;
-        if (entry.isDir()) {
-            if (!entry.isSymLink())
-                folders.append(entry.filePath());
+    QList<Entry> audio;
+    QList<Entry> folders;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView raw(entry->d_name);
+        if (raw.startsWith('.'))
+            continue; // hidden, and . and ..
+        const bool nameIsText = isTextFileName(raw);
+        const QString name =
+            nameIsText ? QFile::decodeName(raw.toByteArray()) : escapedFileName(raw);
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since it was listed
+        const bool link = S_ISLNK(info.st_mode);
+        if (link && ::fstatat(fd, entry->d_name, &info, 0) != 0)
+            info.st_mode = 0; // a dangling link
+        if (S_ISDIR(info.st_mode)) {
+            if (!link)
+                folders.append({name, nameIsText});
             continue;
         }
         const QString lower = name.toLower();
         if (lower.endsWith(QLatin1String(".lrc")) || lower.endsWith(QLatin1String(".txt")))
             sidecars.insert(lower.chopped(4));
-        else if (isAudioName(name))
-            audio.append(entry.filePath());
+        else if (S_ISREG(info.st_mode) && isAudioName(name))
+            audio.append({name, nameIsText});
     }
-    for (const QString &path : std::as_const(audio)) {
-        const QString base = QFileInfo(path).completeBaseName().toLower();
-        m_files.append({path, sidecars.contains(base)});
+    std::sort(audio.begin(), audio.end(), byName);
+    std::sort(folders.begin(), folders.end(), byName);
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const Entry &file : std::as_const(audio)) {
+        const QString base = QFileInfo(file.name).completeBaseName().toLower();
+        m_files.append(
+            {prefix + file.name, file.nameIsText && sidecars.contains(base), file.nameIsText});
     }
     // Taken from the end: the first folder by name is read next.
-    std::reverse(folders.begin(), folders.end());
-    m_pending.append(folders);
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
+        if (it->nameIsText)
+            m_pending.append(prefix + it->name);
+        else
+            m_unreadable.append(prefix + it->name);
+    }
     return !m_pending.isEmpty();
 }
 

@@ -10,11 +10,15 @@ namespace melvane {
 struct MusicFile {
     QString path;
     bool hasSidecar = false; // a .lrc or .txt of the same name, in any case
+    // False when the name's bytes are not UTF-8: path then shows them escaped (\xNN) and names
+    // no file that can be opened.
+    bool nameIsText = true;
 };
 
 // A walk through a music folder, one folder a step so that a large library does not hold the
 // event loop. Symlinked folders are not entered (a link back up would never end) and hidden
-// files and folders are passed over; a symlinked file is read like any other.
+// files and folders are passed over; a symlinked file is read like any other. Only regular
+// files are sound files: a pipe or a device named .mp3 would never answer a read.
 class MusicFolderWalk final {
 public:
     explicit MusicFolderWalk(const QString &root);
@@ -28,7 +32,7 @@ public:
 
     // Found so far, in the order read: each folder's files by name, then its folders.
     const QList<MusicFile> &files() const { return m_files; }
-    // Folders that could not be listed.
+    // Folders that could not be listed (a folder whose name is not UTF-8 shown escaped).
     const QStringList &unreadableFolders() const { return m_unreadable; }
 
 private:

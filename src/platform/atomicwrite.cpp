@@ -1,23 +1,235 @@
 #include "atomicwrite.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace melvane {
 
-WriteOutcome writeFileAtomically(const QString &path, const QByteArray &bytes)
+namespace {
+
+// The temporary file is "." + as much of the name as fits + "." + these many random letters,
+// so that it is hidden from music folder walks and never matches what a folder is searched for.
+constexpr int kRandomLetters = 6;
+constexpr int kNameTries = 16;
+
+QString systemError(int error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    // QSaveFile keeps small writes in a buffer and would commit even when flushing it failed.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+struct SplitPath {
+    QByteArray folder;
+    QByteArray name;
+};
+
+SplitPath split(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const qsizetype slash = encoded.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArrayLiteral("."), encoded};
+    return {slash == 0 ? QByteArrayLiteral("/") : encoded.left(slash), encoded.mid(slash + 1)};
+}
+
+QString refusalOf(const struct stat &info)
+{
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("it is a symbolic link, and no file is written through one");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("it is a folder");
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("it is not a regular file");
+    return {};
+}
+
+QByteArray temporaryName(const QByteArray &name)
+{
+    QByteArray kept = name.left(NAME_MAX - 2 - kRandomLetters);
+    // Cut between characters, not inside one: the name stays readable.
+    if (kept.size() < name.size()) {
+        while (!kept.isEmpty() && (uchar(name[kept.size()]) & 0xC0) == 0x80)
+            kept.chop(1);
     }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray temporary = '.' + kept + '.';
+    for (int i = 0; i < kRandomLetters; ++i)
+        temporary += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return temporary;
+}
+
+// 0, or the error that stopped the write.
+int writeAll(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        at += written;
+        left -= written;
+    }
+    return 0;
+}
+
+WriteOutcome failed(const QString &why)
+{
+    return {false, why, false};
+}
+
+WriteOutcome alreadyThere()
+{
+    return {false, QStringLiteral("it exists already"), true};
+}
+
+} // namespace
+
+WriteOutcome writeFileAtomically(const QString &path, const QByteArray &bytes, WriteMode mode)
+{
+    const SplitPath target = split(path);
+    if (target.name.isEmpty() || target.name == "." || target.name == "..")
+        return failed(QStringLiteral("it names no file"));
+    const int folder = ::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return failed(systemError(errno));
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const char *name = target.name.constData();
+
+    struct stat before {};
+    const bool existed = ::fstatat(folder, name, &before, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!existed && errno != ENOENT)
+        return failed(systemError(errno)); // a name too long for the file system among others
+    if (existed) {
+        if (const QString why = refusalOf(before); !why.isEmpty())
+            return failed(why);
+        if (mode == WriteMode::CreateNew)
+            return alreadyThere();
+        // As a save in place would: a file its owner made read-only is not replaced.
+        if (::faccessat(folder, name, W_OK, 0) != 0)
+            return failed(systemError(errno));
+    }
+
+    // The new file is written without a name (O_TMPFILE), so that a process killed while writing
+    // leaves nothing in the folder; where the file system cannot, under a hidden temporary name.
+    QByteArray temporary;
+    bool named = false; // the temporary name is in the folder
+    bool kept = false;  // and has become the file's own
+    int fd = -1;
+    if (::access("/proc/self/fd", X_OK) == 0)
+        fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    for (int i = 0; i < kNameTries && fd < 0; ++i) {
+        temporary = temporaryName(target.name);
+        fd = ::openat(folder, temporary.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        named = fd >= 0;
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return failed(systemError(errno));
+    const auto cleanUp = qScopeGuard([&] {
+        if (fd >= 0)
+            ::close(fd);
+        if (named && !kept)
+            ::unlinkat(folder, temporary.constData(), 0);
+    });
+
+    int error = writeAll(fd, bytes);
+    if (error == 0 && existed)
+        ::fchmod(fd, before.st_mode & 0777);
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    if (error == 0 && !unnamed) {
+        if (::close(std::exchange(fd, -1)) != 0)
+            error = errno;
+    }
+    if (error != 0)
+        return failed(systemError(error));
+
+    // Another program may have put something in the name's place meanwhile.
+    struct stat now {};
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (const QString why = refusalOf(now); !why.isEmpty())
+            return failed(why);
+        if (mode == WriteMode::CreateNew)
+            return alreadyThere();
+    } else if (errno != ENOENT) {
+        return failed(systemError(errno));
+    }
+
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        auto nameAs = [&](const QByteArray &as) {
+            return ::linkat(AT_FDCWD, self.constData(), folder, as.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
+        };
+        // A link takes only a free name: nothing is replaced, not even what came a moment ago.
+        if (mode == WriteMode::CreateNew) {
+            if (nameAs(target.name))
+                return {true, {}, false};
+            return errno == EEXIST ? alreadyThere() : failed(systemError(errno));
+        }
+        for (int i = 0; i < kNameTries && !named; ++i) {
+            temporary = temporaryName(target.name);
+            named = nameAs(temporary);
+            if (!named && errno != EEXIST)
+                return failed(systemError(errno));
+        }
+        if (!named)
+            return failed(systemError(EEXIST));
+    }
+
+    if (mode == WriteMode::Replace) {
+        if (::renameat(folder, temporary.constData(), folder, name) != 0)
+            return failed(systemError(errno));
+        kept = true;
+        return {true, {}, false};
+    }
+    // Nothing may be replaced, not even what came a moment ago.
+    if (::renameat2(folder, temporary.constData(), folder, name, RENAME_NOREPLACE) == 0) {
+        kept = true;
+        return {true, {}, false};
+    }
+    if (errno == EEXIST)
+        return alreadyThere();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return failed(systemError(errno));
+    // A file system without that kind of rename: a hard link takes only a free name.
+    if (::linkat(folder, temporary.constData(), folder, name, 0) == 0)
+        return {true, {}, false}; // the temporary name goes, the file stays under its own
+    if (errno == EEXIST)
+        return alreadyThere();
+    if (errno != EPERM && errno != ENOTSUP)
+        return failed(systemError(errno));
+    // Nor hard links (FAT): the name was free a moment ago.
+    if (::renameat(folder, temporary.constData(), folder, name) != 0)
+        return failed(systemError(errno));
+    kept = true;
+    return {true, {}, false};
+}
+
+QString writeRefusal(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return refusalOf(info);
 }
 
 } // namespace melvane

@@ -30,19 +30,36 @@ struct LrcDocument {
 
 namespace lrc {
 
-// Reads LRC text. Several stamps before one line give one entry each; a stamp that cannot be
-// read leaves its line as text.
+// A fix of a song's timing moves it by less than this, either way; more is no fix but a number
+// that would wrap.
+inline constexpr qint64 kMaxOffsetMs = 60 * 60 * 1000;
+// A line sung over and over carries a stamp for each time: a few dozen for a chorus, one every
+// second through a song of some minutes. More before one line are not timings.
+inline constexpr int kMaxStampsPerLine = 500;
+// A line a second for twelve hours is 43 200 lines; no lyrics hold more.
+inline constexpr int kMaxLines = 50000;
+
+// The offset kept within kMaxOffsetMs either way.
+qint64 clampedOffset(qint64 offsetMs);
+
+// Reads LRC text, in time linear in its length. Several stamps before one line give one entry
+// each, at most kMaxStampsPerLine (the rest are passed over); a stamp that cannot be read leaves
+// its line as text. Lines past kMaxLines are not read. The offset is clamped.
 LrcDocument parse(QStringView text);
 
 // The line sung at position (ms into the song), the offset applied: the last line whose time
 // has come. -1 before the first.
 int currentLine(const LrcDocument &document, qint64 positionMs);
 
-// "[mm:ss.xx]" for a time in milliseconds (hundredths, rounded down).
+// "[mm:ss.xx]" for a time in milliseconds (hundredths, rounded down); from 1000 minutes on
+// "[h:mm:ss.xx]", as minutes have three digits at most. Past the last time a stamp can name,
+// that time.
 QString stamp(qint64 ms);
 
 // What a file of timed lyrics holds, as UTF-8: [ar:], [ti:], [al:], [length:] and [offset:]
-// when they have a value, then one line per entry, then the untimed lines.
+// when they have a value, then one line per entry, then the untimed lines. A header value is
+// written without line breaks, control characters and "]": it cannot end its tag early or
+// begin another line.
 struct Header {
     QString artist;
     QString title;

@@ -6,6 +6,8 @@
 #include <QDBusServiceWatcher>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace melvane {
 
 namespace {
@@ -134,7 +136,14 @@ void MprisFollower::addPlayer(const QString &busName, const QString &owner, bool
 
 void MprisFollower::readProperties(const QString &busName, bool atStart)
 {
-    const MprisPlayer &player = m_players.at(busName);
+    MprisPlayer &player = m_players.at(busName);
+    // One read at a time: a player that says "changed" a thousand times a second, or stops
+    // answering, gets one more read after the one in flight, not a queue of them.
+    if (player.readInFlight) {
+        player.readAgain = true;
+        return;
+    }
+    player.readInFlight = ++m_reads;
     QDBusMessage getAll =
         QDBusMessage::createMethodCall(player.owner.isEmpty() ? busName : player.owner, kObjectPath,
                                        kPropertiesInterface, QStringLiteral("GetAll"));
@@ -142,18 +151,25 @@ void MprisFollower::readProperties(const QString &busName, bool atStart)
     if (atStart)
         ++m_pendingAtStart;
     auto *call = new QDBusPendingCallWatcher(m_bus.asyncCall(getAll, kCallTimeoutMs), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this,
-            [this, busName, atStart](QDBusPendingCallWatcher *finished) {
-                onProperties(finished, busName, atStart);
-            });
+    connect(
+        call, &QDBusPendingCallWatcher::finished, this,
+        [this, busName, atStart, read = player.readInFlight](QDBusPendingCallWatcher *finished) {
+            onProperties(finished, busName, atStart, read);
+        });
 }
 
 void MprisFollower::onProperties(QDBusPendingCallWatcher *call, const QString &busName,
-                                 bool atStart)
+                                 bool atStart, quint64 read)
 {
     call->deleteLater();
     const auto found = m_players.find(busName);
     const QDBusMessage reply = call->reply();
+    bool again = false;
+    // A read for a player of that name that has since gone and come back is not its read.
+    if (found != m_players.end() && found->second.readInFlight == read) {
+        found->second.readInFlight = 0;
+        again = std::exchange(found->second.readAgain, false);
+    }
     if (found != m_players.end()) {
         MprisPlayer &player = found->second;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
@@ -167,6 +183,8 @@ void MprisFollower::onProperties(QDBusPendingCallWatcher *call, const QString &b
             Q_EMIT changed();
         }
     }
+    if (again && m_players.contains(busName))
+        readProperties(busName, false);
     if (atStart)
         settleOne();
 }
@@ -203,7 +221,7 @@ void MprisFollower::apply(MprisPlayer &player, const QVariantMap &properties)
         bool ok = false;
         const double value = rate->toDouble(&ok);
         if (ok)
-            player.rate = value;
+            player.rate = mprisRate(value);
     }
     if (const auto seek = properties.find(QStringLiteral("CanSeek")); seek != properties.end())
         player.canSeek = seek->toBool();

@@ -25,6 +25,8 @@ struct MprisPlayer {
     bool answered = false;    // its properties have been read once
     quint64 startedAt = 0;    // when it last began to play, in the follower's own count
     quint64 discoveredAt = 0; // when it came, in the same count
+    quint64 readInFlight = 0; // the GetAll awaiting its reply, by number; 0 for none
+    bool readAgain = false;   // it changed again while that read was in flight
 };
 
 // Follows the MPRIS players of the session bus and says which one Melvane follows: the one
@@ -72,7 +74,8 @@ private:
     void onOwnerChanged(const QString &busName, const QString &oldOwner, const QString &newOwner);
     void addPlayer(const QString &busName, const QString &owner, bool atStart);
     void readProperties(const QString &busName, bool atStart);
-    void onProperties(QDBusPendingCallWatcher *call, const QString &busName, bool atStart);
+    void onProperties(QDBusPendingCallWatcher *call, const QString &busName, bool atStart,
+                      quint64 read);
     void apply(MprisPlayer &player, const QVariantMap &properties);
     void settleOne();
     void checkReady();
@@ -85,6 +88,7 @@ private:
     bool m_namesListed = false;
     int m_pendingAtStart = 0;
     quint64 m_count = 0;
+    quint64 m_reads = 0;
 };
 
 } // namespace melvane

@@ -84,6 +84,15 @@ QString MprisTrack::shownTitle() const
     return title.isEmpty() ? songnames::localFileTitle(url) : title;
 }
 
+double mprisRate(double rate)
+{
+    if (rate == 0)
+        return 0;
+    if (rate > 0 && rate <= kFastestMprisRate)
+        return rate;
+    return 1; // NaN fails both tests too
+}
+
 QString MprisTrack::shown() const
 {
     const QString named = shownTitle();

@@ -13,6 +13,13 @@ enum class MprisStatus { Stopped, Paused, Playing };
 
 MprisStatus mprisStatus(const QString &playbackStatus);
 
+// The fastest Rate a player is believed: players offer up to 4 or 8, some say 16.
+inline constexpr double kFastestMprisRate = 16;
+// A player's Rate as the lyrics follow it: 0 holds the position as a stop does; a rate outside
+// 0 < r <= kFastestMprisRate, NaN among them, counts as 1 (infinity would aim the next line's
+// timer at every millisecond).
+double mprisRate(double rate);
+
 // The song an MPRIS player announces in its Metadata.
 struct MprisTrack {
     QStringList artists; // xesam:artist

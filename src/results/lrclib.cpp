@@ -63,12 +63,13 @@ LrclibTrack trackOf(const QJsonObject &object)
     return track;
 }
 
-// LRCLIB's duration in whole seconds, held to a day: a length out of that range is no length.
+// LRCLIB's duration in whole seconds, held to a day: no song lasts longer, and a longer length
+// (1e18 from a server) would wrap as whole seconds.
 int secondsOf(double duration)
 {
-    if (!(duration > 0) || duration > lrclib::kMaxSeconds)
+    if (!std::isfinite(duration))
         return 0;
-    return int(std::lround(duration));
+    return int(std::lround(std::clamp(duration, 0.0, double(lrclib::kMaxSeconds))));
 }
 
 // Lines ended by CR LF, as every source's lyrics are shown and stored.
@@ -140,11 +141,18 @@ QString errorText(const QByteArray &json)
 
 qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs, const QDateTime &now)
 {
+    // Longer waits are cut to the longest wait anyway; in milliseconds, the seconds a server
+    // may name would overflow.
+    constexpr qint64 kLongestRetryAfterSeconds = 24 * 60 * 60;
     const QByteArray said = retryAfter.trimmed();
     bool isNumber = false;
     const qint64 seconds = said.toLongLong(&isNumber);
     if (isNumber && seconds >= 0)
-        return seconds * 1000;
+        return std::min(seconds, kLongestRetryAfterSeconds) * 1000;
+    // Digits too many for a number still say "wait long".
+    if (!said.isEmpty() &&
+        std::all_of(said.begin(), said.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return kLongestRetryAfterSeconds * 1000;
     if (!said.isEmpty()) {
         // An HTTP date is always in GMT, which Qt's RFC 2822 reading does not take.
         QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(said),

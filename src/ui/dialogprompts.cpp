@@ -123,14 +123,13 @@ std::optional<FontChoice> DialogPrompts::chooseFont(const FontChoice &preset)
     preset.applyTo(font);
     QFontDialog dialog(font, QApplication::activeWindow());
     dialog.setWindowTitle(QString::fromLatin1(kFontTitle));
-    // A family the system lacks is shown as a stand-in; left alone, it keeps its own name.
-    const QString shownFamily = dialog.currentFont().family();
+    // The dialog shows what the system has: a stand-in for a family it lacks, with that
+    // family's styles (perhaps no bold), a size from its list. What the person leaves as shown
+    // keeps the value it stands for.
+    const FontChoice shown = FontChoice::of(dialog.currentFont());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    FontChoice chosen = FontChoice::of(dialog.selectedFont());
-    if (chosen.name == shownFamily)
-        chosen.name = preset.name;
-    return chosen;
+    return FontChoice::of(dialog.selectedFont()).changedFrom(shown, preset);
 }
 
 QString DialogPrompts::toQtFilter(const QString &filter)

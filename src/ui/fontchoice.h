@@ -27,6 +27,21 @@ struct FontChoice {
         font.setUnderline(underline);
     }
 
+    // What a dialog handed back, each value the person left as the dialog showed it (shown)
+    // taken from what the dialog was given (given) instead.
+    FontChoice changedFrom(const FontChoice &shown, const FontChoice &given) const
+    {
+        auto pick = [](const auto &now, const auto &before, const auto &original) {
+            return now == before ? original : now;
+        };
+        return {pick(name, shown.name, given.name),
+                pick(bold, shown.bold, given.bold),
+                pick(italic, shown.italic, given.italic),
+                pick(size, shown.size, given.size),
+                pick(strikethrough, shown.strikethrough, given.strikethrough),
+                pick(underline, shown.underline, given.underline)};
+    }
+
     static FontChoice of(const QFont &font)
     {
         return {font.family(),    font.bold(),     font.italic(), float(font.pointSizeF()),

@@ -73,7 +73,7 @@ void LyricsFollow::stop()
 
 void LyricsFollow::setOffset(qint64 offsetMs)
 {
-    m_document.offsetMs = offsetMs;
+    m_document.offsetMs = lrc::clampedOffset(offsetMs);
     sync();
 }
 

@@ -46,7 +46,10 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
+
+#include <sys/stat.h>
 
 namespace melvane {
 
@@ -675,7 +678,8 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
     const FoundMatch *match = shownSyncedMatch();
     if (!match)
         return;
-    const qint64 offset = lrc::parse(match->synced).offsetMs + deltaMs;
+    // Read clamped, so that the sum cannot wrap; kept clamped.
+    const qint64 offset = lrc::clampedOffset(lrc::parse(match->synced).offsetMs + deltaMs);
     if (m_ownTimings)
         m_ownTimings->synced = lrc::withOffset(m_ownTimings->synced, offset);
     else
@@ -697,7 +701,18 @@ QString LyricsWindow::besideSongPath() const
     const QUrl url(m_followedUrl);
     if (!url.isLocalFile())
         return {};
-    const QFileInfo song(url.toLocalFile());
+    // "%0A" or "%00" in the address would make a name of two lines, or cut it short.
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || std::any_of(path.cbegin(), path.cend(),
+                                      [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return {};
+    // A folder would get a lyrics file beside it, a song that is not there one of its own.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    const QFileInfo song(path);
+    if (song.completeBaseName().isEmpty())
+        return {};
     return song.dir().filePath(song.completeBaseName() + QStringLiteral(".lrc"));
 }
 
@@ -713,6 +728,14 @@ void LyricsWindow::saveBesideSong()
     }
     const QByteArray bytes = lrcBytes(*match);
     const QFileInfo target(path);
+    // A link there would be written through, perhaps out of the folder: nothing is asked, and
+    // nothing is written.
+    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
+        m_prompts.message(QStringLiteral("The lyrics could not be saved as ") + target.fileName() +
+                              QStringLiteral(": ") + refusal + u'.',
+                          PromptIcon::Critical);
+        return;
+    }
     if (target.exists()) {
         // Only a regular file of the same size is read: a pipe would never answer.
         QFile existing(path);

@@ -88,7 +88,9 @@ public:
     void moveLyrics(qint64 deltaMs);
     // Writes the synced lyrics being followed beside the player's file, as "<its name>.lrc".
     void saveBesideSong();
-    // Where saveBesideSong writes; empty when it cannot.
+    // Where saveBesideSong writes; empty when it cannot: the player names no song file it plays
+    // (xesam:url is what the player says, and is believed only for an existing regular file
+    // whose name holds no control character).
     QString besideSongPath() const;
     // "Time these lyrics…": the timing editor for the lyrics shown, one at a time.
     void openTimingEditor();

@@ -14,6 +14,7 @@
 #include "support/testenv.h"
 #include "ui/aboutwindow.h"
 #include "ui/desktopshell.h"
+#include "ui/dialogprompts.h"
 #include "ui/imagebutton.h"
 #include "ui/librarydialog.h"
 #include "ui/lyricswindow.h"
@@ -27,6 +28,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -346,15 +348,28 @@ TEST_F(ProgramShellTest, TheMusicFolderWindowSaysWhyAFileFailed)
 
 TEST_F(ProgramShellTest, AMusicFolderIsNotAskedForWithLrclibTurnedOff)
 {
-    config.lrclibEnabled = false;
-    program = std::make_unique<Program>(home.path(), config, shell);
-    program->prompts.folderAnswer = home.path();
-    program->programShell.mainMenu().musicfolder->trigger();
-    EXPECT_TRUE(program->prompts.folderTitles.isEmpty());
-    EXPECT_FALSE(program->programShell.libraryDialog());
-    ASSERT_EQ(program->prompts.shown.size(), 1);
-    EXPECT_EQ(program->prompts.shown[0].text,
-              QStringLiteral("LRCLIB is turned off in melvane.conf."));
+    struct Case {
+        const char *name;
+        bool enabled;
+        bool ticked;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"turned off in melvane.conf", false, true, "LRCLIB is turned off in melvane.conf."},
+        {"its box unticked", true, false, "The LRCLIB box is unticked in the settings."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config.lrclibEnabled = c.enabled;
+        program = std::make_unique<Program>(home.path(), config, shell);
+        program->search.controls().sourceBoxes[kLrclibSource]->setChecked(c.ticked);
+        program->prompts.folderAnswer = home.path();
+        program->programShell.mainMenu().musicfolder->trigger();
+        EXPECT_TRUE(program->prompts.folderTitles.isEmpty());
+        EXPECT_FALSE(program->programShell.libraryDialog());
+        ASSERT_EQ(program->prompts.shown.size(), 1);
+        EXPECT_EQ(program->prompts.shown[0].text, QString::fromLatin1(c.message));
+    }
 }
 
 TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
@@ -568,6 +583,45 @@ TEST_F(ProgramShellTest, TheStoredFontNameIsWhatTheDialogStartsFrom)
 
         program->programShell.exitProgram();
         EXPECT_EQ(settingsLines().value(18), c.line19 + '\r');
+    }
+}
+
+// settings.ini names a family the system lacks with bold, italic, a size and both lines; Font,
+// then OK in the real dialog with nothing touched: the six lines come back as they were.
+TEST_F(ProgramShellTest, FontOkWithNothingTouchedKeepsEveryStoredValue)
+{
+    struct Case {
+        const char *name;
+        QByteArray lines19to24;
+    };
+    const Case cases[] = {
+        {"bold, as the program first stores it",
+         "Verdana\r\nTrue\r\nFalse\r\n 10\r\nFalse\r\nFalse"},
+        {"every style", "Verdana\r\nTrue\r\nTrue\r\n 14.5\r\nTrue\r\nTrue"},
+        {"no style", "Verdana\r\nFalse\r\nFalse\r\n 9\r\nFalse\r\nFalse"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray settings;
+        for (int line = 1; line <= 18; ++line)
+            settings += (line <= 6 ? " 1500 " : " 0") + QByteArray("\r\n");
+        settings += c.lines19to24 + "\r\n 0\r\n 0\r\n";
+        ASSERT_TRUE(writeFile(settingsPath(), settings));
+
+        DialogPrompts prompts;
+        SearchEngine engine(SourceTable(config), ProgramFolder(home.path(), home.path()), prompts);
+        SearchWindow search(engine, prompts, shell, config);
+        ProgramShell programShell(search, prompts, shell, config,
+                                  ProgramFolder(home.path(), home.path()));
+        programShell.setEndProcess([] {});
+        loadSettings(search, settingsPath(), {});
+        {
+            ModalAnswer<QFontDialog> ok([](QFontDialog *) {}, true);
+            search.controls().Command3->click();
+            EXPECT_TRUE(ok.answered);
+        }
+        programShell.exitProgram();
+        EXPECT_EQ(settingsLines().mid(18, 6).join('\n'), c.lines19to24 + '\r');
     }
 }
 

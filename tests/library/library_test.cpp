@@ -20,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <memory>
 
 using namespace melvane;
@@ -173,6 +176,42 @@ TEST(AudioTags, AnEmptyOrDamagedFileHasNone)
     EXPECT_FALSE(readAudioTags(dir.filePath(QStringLiteral("absent.mp3"))));
 }
 
+// Files of zeros, gigabytes of them (sparse, so they cost no disk), and one that begins as an MP3
+// should: TagLib may read only so much of each, so that none holds the event loop.
+TEST(AudioTags, WhatTagLibMayReadOfAFileIsBounded)
+{
+    QTemporaryDir dir;
+    constexpr qint64 kGiB = 1024 * 1024 * 1024;
+    struct Case {
+        const char *name;
+        QByteArray head;
+        qint64 size;
+    };
+    const Case cases[] = {
+        {"4 GiB of zeros.mp3", {}, 4 * kGiB},
+        {"1 GiB of zeros.flac", {}, kGiB},
+        {"1 GiB of zeros.ogg", {}, kGiB},
+        {"1 GiB of zeros.m4a", {}, kGiB},
+        {"an ID3 header then zeros.mp3", QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10), kGiB},
+        {"a frame header then zeros.mp3", QByteArray("\xff\xfb\x90\x64", 4), kGiB},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.head), c.head.size());
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        qint64 read = -1;
+        const std::optional<AudioTags> tags = readAudioTags(file.fileName(), &read);
+        EXPECT_LE(read, 1024 * 1024) << "of " << c.size;
+        EXPECT_TRUE(!tags || (tags->artist.isEmpty() && tags->title.isEmpty()));
+    }
+    qint64 read = 0;
+    EXPECT_TRUE(readAudioTags(fixturePath(QStringLiteral("library/silence.mp3")), &read));
+    EXPECT_GT(read, 0);
+}
+
 TEST(Lrclib, TheWaitBeforeAskingAgainFollowsRetryAfterElseDoubles)
 {
     const QDateTime now(QDate(2026, 12, 12), QTime(20, 0, 0), Qt::UTC);
@@ -193,10 +232,43 @@ TEST(Lrclib, TheWaitBeforeAskingAgainFollowsRetryAfterElseDoubles)
         {"none, third retry", "", 2, 1000},
         {"unreadable", "soon", 1, 500},
         {"negative", "-5", 0, 250},
+        {"a day", "86400", 0, 86400000},
+        {"the largest number", "9223372036854775807", 0, 86400000},
+        {"more digits than a number holds", "99999999999999999999999", 2, 86400000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(lrclib::retryDelayMs(c.retryAfter, c.retriesDone, 250, now), c.ms);
+    }
+}
+
+// LRCLIB's duration as a server may send it: made whole seconds, a day at most, never below 0.
+TEST(Lrclib, ALengthIsHeldBetweenNothingAndADay)
+{
+    struct Case {
+        const char *name;
+        double duration;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"a song", 201.6, 202},
+        {"10^18", 1e18, 86400},
+        {"the largest number", std::numeric_limits<double>::max(), 86400},
+        {"a day and a second", 86401, 86400},
+        {"below nothing", -5, 0},
+        {"infinity", std::numeric_limits<double>::infinity(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LrclibTrack track;
+        track.trackName = QStringLiteral("Hello");
+        track.artistName = QStringLiteral("Some Band");
+        track.plainLyrics = QStringLiteral("words");
+        track.duration = c.duration;
+        const QList<FoundMatch> rows =
+            lrclib::matches({track}, QStringLiteral("Some Band"), QStringLiteral("Hello"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].seconds, c.seconds);
     }
 }
 
@@ -520,7 +592,7 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
             "artist": "Some Band",
             "outcome": "not-written",
             "path": "c/blocked.flac",
-            "reason": "Filename refers to a directory",
+            "reason": "it is a folder",
             "seconds": 1,
             "title": "Blocked"
         },
@@ -684,6 +756,250 @@ TEST_F(LibraryRunTest, AtMostTheJobsAskedForAreInFlight)
     EXPECT_EQ(mostHeld, 2);
     // Unknown asks twice (its get and search answered by the held default).
     EXPECT_EQ(job.counts().synced, 8);
+}
+
+// A server that asks for a wait longer than any number of milliseconds: the song waits as long
+// as the job waits at most, is asked again and ends.
+TEST_F(LibraryRunTest, ARetryAfterOfEveryDigitWaitsTheLongestWaitAndAsksAgain)
+{
+    fake.onGet(
+        queryFor("Synced"),
+        QList<SiteScript>{FakeLrclib::reply(429, kBusy, "Retry-After: 9223372036854775807\r\n"),
+                          FakeLrclib::reply(200, track("Synced", kSyncedFields))});
+    QNetworkAccessManager network;
+    LibraryJob job(network, quickOptions(music + QStringLiteral("/a"), fake.base()));
+    QSignalSpy finished(&job, &LibraryJob::finished);
+    ASSERT_TRUE(job.start(nullptr));
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(job.counts().synced, 1);
+    EXPECT_EQ(requestsFor("Synced"), 2);
+}
+
+// The music folder: a song, its lyrics file already there as a link to somewhere else, a link to
+// nowhere, a link to a device, a pipe. --overwrite replaces regular files only; nothing is
+// written through a link, nor over what is not a regular file.
+TEST(LibraryWrites, NoLyricsFileIsWrittenThroughALinkOrOverWhatIsNoFile)
+{
+    QTemporaryDir root;
+    const QString music = root.filePath(QStringLiteral("Music"));
+    const QString outside = root.filePath(QStringLiteral("outside.lrc"));
+    const QString nowhere = root.filePath(QStringLiteral("nowhere.lrc"));
+    ASSERT_TRUE(writeFile(outside, "the file outside\n"));
+    struct Case {
+        const char *song;
+        std::function<bool(const QString &lyricsFile)> make; // empty: nothing there
+        const char *outcome;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"linked", [&](const QString &path) { return QFile::link(outside, path); }, "not-written",
+         "it is a symbolic link, and no file is written through one"},
+        {"dangling", [&](const QString &path) { return QFile::link(nowhere, path); }, "not-written",
+         "it is a symbolic link, and no file is written through one"},
+        {"device",
+         [](const QString &path) { return QFile::link(QStringLiteral("/dev/null"), path); },
+         "not-written", "it is a symbolic link, and no file is written through one"},
+        {"pipe",
+         [](const QString &path) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         },
+         "not-written", "it is not a regular file"},
+        {"plain", [](const QString &path) { return writeFile(path, "old"); }, "synced", ""},
+        {"none", {}, "synced", ""},
+    };
+    for (const Case &c : cases) {
+        const QString song = QString::fromLatin1(c.song);
+        ASSERT_TRUE(copyTagged(QStringLiteral("silence.mp3"), music + u'/' + song + ".mp3",
+                               QStringLiteral("Some Band"), song));
+        if (c.make) {
+            ASSERT_TRUE(c.make(music + u'/' + song + ".lrc")) << c.song;
+        }
+    }
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(200, track("Any", kSyncedFields)));
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "with --overwrite" : "without");
+        QNetworkAccessManager network;
+        LibraryOptions options = quickOptions(music, fake.base());
+        options.overwrite = overwrite;
+        LibraryJob job(network, options);
+        QSignalSpy finished(&job, &LibraryJob::finished);
+        ASSERT_TRUE(job.start(nullptr));
+        ASSERT_TRUE(finished.wait(10000));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.song);
+            const auto track = std::find_if(
+                job.tracks().cbegin(), job.tracks().cend(), [&](const LibraryTrack &t) {
+                    return QFileInfo(t.path).completeBaseName() == QLatin1String(c.song);
+                });
+            ASSERT_NE(track, job.tracks().cend());
+            const bool had = c.make && !overwrite;
+            EXPECT_EQ(libraryreport::outcomeName(track->outcome),
+                      had ? QStringLiteral("had-lyrics") : QString::fromLatin1(c.outcome));
+            EXPECT_EQ(track->reason, had ? QString() : QString::fromLatin1(c.reason));
+        }
+        EXPECT_EQ(fileBytes(outside), "the file outside\n");
+        EXPECT_FALSE(QFileInfo::exists(nowhere) || QFileInfo(nowhere).isSymLink());
+        struct stat info {};
+        ASSERT_EQ(::lstat("/dev/null", &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        ASSERT_EQ(
+            ::lstat(QFile::encodeName(music + QStringLiteral("/pipe.lrc")).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        for (const char *link : {"linked", "dangling", "device"})
+            EXPECT_TRUE(QFileInfo(music + u'/' + QLatin1String(link) + ".lrc").isSymLink());
+        const QByteArray plain = fileBytes(music + QStringLiteral("/plain.lrc"));
+        EXPECT_TRUE(overwrite ? plain.endsWith("[00:01.20]Second line\n") : plain == "old");
+    }
+}
+
+// What happens in the folder while the job asks LRCLIB counts: lyrics put beside a song by hand
+// are kept (no --overwrite), a song deleted gets no lyrics file, a .txt made meanwhile is lyrics
+// as well as a .lrc.
+TEST(LibraryWrites, TheFolderAsItIsWhenTheAnswerComesCounts)
+{
+    QTemporaryDir root;
+    const QString music = root.filePath(QStringLiteral("Music"));
+    for (const char *song : {"handmade", "deleted", "texted", "untouched"}) {
+        ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"),
+                               music + u'/' + QLatin1String(song) + ".ogg",
+                               QStringLiteral("Some Band"), QString::fromLatin1(song)));
+    }
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(200, track("Any", kSyncedFields)).heldBack());
+    QNetworkAccessManager network;
+    LibraryJob job(network, quickOptions(music, fake.base()));
+    QSignalSpy finished(&job, &LibraryJob::finished);
+    ASSERT_TRUE(job.start(nullptr));
+    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 4; }, 10000));
+    ASSERT_TRUE(writeFile(music + QStringLiteral("/handmade.lrc"), "[00:01.00]mine\n"));
+    ASSERT_TRUE(QFile::remove(music + QStringLiteral("/deleted.ogg")));
+    ASSERT_TRUE(writeFile(music + QStringLiteral("/texted.txt"), "my words\n"));
+    fake.site().releaseHeld();
+    ASSERT_TRUE(finished.wait(10000));
+
+    QHash<QString, QString> outcomes;
+    for (const LibraryTrack &t : job.tracks())
+        outcomes.insert(QFileInfo(t.path).fileName(),
+                        libraryreport::outcomeName(t.outcome) +
+                            (t.reason.isEmpty() ? QString() : u':' + t.reason));
+    EXPECT_EQ(outcomes.value("handmade.ogg"), "had-lyrics");
+    EXPECT_EQ(outcomes.value("deleted.ogg"), "not-written:the song is gone");
+    EXPECT_EQ(outcomes.value("texted.ogg"), "had-lyrics");
+    EXPECT_EQ(outcomes.value("untouched.ogg"), "synced");
+    EXPECT_EQ(fileBytes(music + QStringLiteral("/handmade.lrc")), "[00:01.00]mine\n");
+    QStringList left = QDir(music).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"handmade.lrc", "handmade.ogg", "texted.ogg", "texted.txt",
+                                 "untouched.lrc", "untouched.ogg"}));
+}
+
+// One run a folder at a time: a second job on the same folder (reached by another path too) is
+// refused while the first runs; another folder is not; the folder is free again at the end.
+TEST(LibraryWrites, OneRunAFolderAtATime)
+{
+    QTemporaryDir root;
+    const QString music = root.filePath(QStringLiteral("Music"));
+    const QString other = root.filePath(QStringLiteral("Other"));
+    const QString home = root.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), music + QStringLiteral("/a.ogg"),
+                           QStringLiteral("Some Band"), QStringLiteral("A")));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::link(music, root.filePath(QStringLiteral("linked"))));
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(200, track("Any", kSyncedFields)).heldBack());
+    QNetworkAccessManager network;
+    auto options = [&](const QString &folder) {
+        LibraryOptions o = quickOptions(folder, fake.base());
+        o.lockFolder = home;
+        return o;
+    };
+    LibraryJob first(network, options(music));
+    QSignalSpy finished(&first, &LibraryJob::finished);
+    ASSERT_TRUE(first.start(nullptr));
+    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 1; }, 10000));
+
+    for (const QString &folder : {music, root.filePath(QStringLiteral("linked")),
+                                  root.filePath(QStringLiteral("Music/../Music"))}) {
+        SCOPED_TRACE(folder.toStdString());
+        LibraryJob second(network, options(folder));
+        QString error;
+        EXPECT_FALSE(second.start(&error));
+        EXPECT_EQ(error, QStringLiteral("another run is working on the folder ") +
+                             QDir::cleanPath(folder));
+    }
+    LibraryJob beside(network, options(other));
+    QSignalSpy besideFinished(&beside, &LibraryJob::finished);
+    EXPECT_TRUE(beside.start(nullptr));
+    ASSERT_TRUE(besideFinished.wait(10000));
+
+    fake.site().releaseHeld();
+    ASSERT_TRUE(finished.wait(10000));
+    LibraryJob after(network, options(music));
+    QSignalSpy afterFinished(&after, &LibraryJob::finished);
+    EXPECT_TRUE(after.start(nullptr));
+    ASSERT_TRUE(afterFinished.wait(10000));
+    EXPECT_EQ(after.counts().hadLyrics, 1);
+}
+
+// A lyrics file whose name takes 249 bytes or more is written, and replaced with --overwrite.
+TEST(LibraryWrites, ALongNameIsWrittenAndReplaced)
+{
+    QTemporaryDir root;
+    const QString song = root.filePath(QString(251, u's') + QStringLiteral(".ogg"));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), song, QStringLiteral("Some Band"),
+                           QStringLiteral("Long")));
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(200, track("Any", kSyncedFields)));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QNetworkAccessManager network;
+        LibraryOptions options = quickOptions(root.path(), fake.base());
+        options.overwrite = true;
+        LibraryJob job(network, options);
+        QSignalSpy finished(&job, &LibraryJob::finished);
+        ASSERT_TRUE(job.start(nullptr));
+        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_EQ(job.tracks().size(), 1);
+        EXPECT_EQ(job.tracks()[0].outcome, TrackOutcome::Synced)
+            << job.tracks()[0].reason.toStdString();
+    }
+    EXPECT_TRUE(fileBytes(root.filePath(QString(251, u's') + QStringLiteral(".lrc")))
+                    .endsWith("[00:01.20]Second line\n"));
+}
+
+// A run over files of zeros, gigabytes each, stops at once when interrupted: no file holds the
+// event loop while its tags are read.
+TEST(LibraryRun, FilesOfZerosLeaveTheRunQuickToStop)
+{
+    QTemporaryDir root;
+    const QString music = root.filePath(QStringLiteral("Music"));
+    ASSERT_TRUE(QDir().mkpath(music));
+    for (int i = 1; i <= 4; ++i) {
+        QFile zeros(music + QStringLiteral("/zeros%1.mp3").arg(i));
+        ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(zeros.resize(4LL * 1024 * 1024 * 1024));
+    }
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), music + QStringLiteral("/z-song.ogg"),
+                           QStringLiteral("Some Band"), QStringLiteral("Song")));
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    CapturedStream out;
+    CapturedStream err;
+    LibraryConsoleRun run(quickOptions(music, fake.base()), true, false, out.get(), err.get());
+    QSignalSpy finished(&run, &LibraryConsoleRun::finished);
+    QObject::connect(&run.job(), &LibraryJob::trackDone, &run, [&] { run.interrupt(); });
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(finished.first().first().toInt(), 130);
+    EXPECT_TRUE(fake.site().requests().isEmpty());
+    EXPECT_TRUE(err.text().contains("/zeros1.mp3: its tags cannot be read\n"))
+        << err.text().toStdString();
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 #include "support/qtprinters.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace melvane::test;
 
@@ -187,24 +191,48 @@ TEST_F(LibraryProgramTest, OnATerminalOneProgressLineIsRedrawn)
 TEST_F(LibraryProgramTest, AFolderThatCannotBeReadOrLrclibTurnedOffEndsWithTwo)
 {
     ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("a-file")), "x"));
+    // settings.ini as the window leaves it, the LRCLIB box (line 27) ticked or not.
+    auto settings = [](const char *line27) {
+        QByteArray lines;
+        for (int line = 1; line <= 26; ++line)
+            lines += " 0\r\n";
+        return lines + line27 + "\r\n";
+    };
     struct Case {
         const char *name;
         QString folder;
         QByteArray conf;
         QByteArray message;
+        QByteArray settings; // empty: no settings.ini
     };
     const Case cases[] = {
-        {"no such folder", root.filePath(QStringLiteral("absent")), "",
-         "melvane: there is no folder " + root.filePath(QStringLiteral("absent")).toUtf8() + "\n"},
-        {"a file", root.filePath(QStringLiteral("a-file")), "",
+        {"no such folder",
+         root.filePath(QStringLiteral("absent")),
+         "",
+         "melvane: there is no folder " + root.filePath(QStringLiteral("absent")).toUtf8() + "\n",
+         {}},
+        {"a file",
+         root.filePath(QStringLiteral("a-file")),
+         "",
          "melvane: cannot read the folder " + root.filePath(QStringLiteral("a-file")).toUtf8() +
-             "\n"},
-        {"LRCLIB off", music, "[lrclib]\nenabled=false\n",
-         "melvane: LRCLIB is turned off in melvane.conf\n"},
+             "\n",
+         {}},
+        {"LRCLIB off",
+         music,
+         "[lrclib]\nenabled=false\n",
+         "melvane: LRCLIB is turned off in melvane.conf\n",
+         {}},
+        {"LRCLIB unticked in the window", music,
+         "[lrclib]\nbase=" + fake.base().toString().toUtf8() + "\n",
+         "melvane: the LRCLIB box is unticked in the settings\n", settings(" 0")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFile(home + QStringLiteral("/melvane.conf"), c.conf));
+        QFile::remove(home + QStringLiteral("/settings.ini"));
+        if (!c.settings.isEmpty()) {
+            ASSERT_TRUE(writeFile(home + QStringLiteral("/settings.ini"), c.settings));
+        }
         QProcess run;
         run.start(QStringLiteral(MELVANE_BINARY),
                   {QStringLiteral("--home"), home, QStringLiteral("--library"), c.folder});
@@ -215,6 +243,89 @@ TEST_F(LibraryProgramTest, AFolderThatCannotBeReadOrLrclibTurnedOffEndsWithTwo)
         EXPECT_EQ(run.readAllStandardOutput(), "");
     }
     EXPECT_TRUE(fake.site().requests().isEmpty());
+}
+
+// The box ticked again, the same folder goes: the box alone stopped it.
+TEST_F(LibraryProgramTest, WithTheLrclibBoxTickedTheFolderIsAskedFor)
+{
+    QByteArray lines;
+    for (int line = 1; line <= 26; ++line)
+        lines += " 0\r\n";
+    ASSERT_TRUE(writeFile(home + QStringLiteral("/settings.ini"), lines + " 1\r\n"));
+    fake.answerEverything(FakeLrclib::reply(200, kSynced.sliced(1).chopped(1)));
+    QProcess run;
+    start(run);
+    ASSERT_TRUE(waitForEnd(run));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(fake.site().requests().size(), 8);
+}
+
+// Two runs on one folder at once would ask everything twice and write over each other: the
+// second is refused while the first runs.
+TEST_F(LibraryProgramTest, ASecondRunOnTheSameFolderIsRefused)
+{
+    fake.answerEverything(FakeLrclib::reply(200, kSynced.sliced(1).chopped(1)).heldBack());
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 4; }, 20000))
+        << first.readAllStandardError().toStdString();
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(waitForEnd(second));
+    EXPECT_EQ(second.exitCode(), 2);
+    EXPECT_EQ(second.readAllStandardError(),
+              "melvane: another run is working on the folder " + music.toUtf8() + "\n");
+    EXPECT_EQ(second.readAllStandardOutput(), "");
+    EXPECT_EQ(fake.site().requests().size(), 4) << "the second asked nothing";
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            fake.site().releaseHeld();
+            return first.state() == QProcess::NotRunning;
+        },
+        30000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    QProcess third;
+    start(third);
+    ASSERT_TRUE(waitForEnd(third));
+    EXPECT_EQ(third.exitCode(), 0) << "the folder is free again";
+}
+
+// A folder named relative to where the run starts: every path of the report is under it. A file
+// whose name is not UTF-8 is counted and named, its bytes shown.
+TEST_F(LibraryProgramTest, ThePathsOfTheReportAreUnderTheFolderAndEveryFileIsCounted)
+{
+    const QString small = root.filePath(QStringLiteral("Small"));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), small + QStringLiteral("/a.ogg"),
+                           QStringLiteral("Some Band"), QStringLiteral("Song 1")));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), small + QStringLiteral("/in/c.ogg"),
+                           QStringLiteral("Some Band"), QStringLiteral("Song 2")));
+    ASSERT_TRUE(copyTagged(QStringLiteral("silence.ogg"), small + QStringLiteral("/b.ogg"),
+                           QStringLiteral("Some Band"), QStringLiteral("Song 3")));
+    const QByteArray raw = QFile::encodeName(small) + "/b\xff\xfe.ogg";
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(small + QStringLiteral("/b.ogg")).constData(), raw.constData()),
+        0);
+    fake.answerEverything(FakeLrclib::reply(200, kSynced.sliced(1).chopped(1)));
+    QProcess run;
+    run.setWorkingDirectory(root.path());
+    run.start(QStringLiteral(MELVANE_BINARY),
+              {QStringLiteral("--home"), home, QStringLiteral("--library"), QStringLiteral("Small"),
+               QStringLiteral("--json")});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(waitForEnd(run));
+    EXPECT_EQ(run.exitCode(), 0);
+    const QJsonObject report = QJsonDocument::fromJson(run.readAllStandardOutput()).object();
+    QStringList paths;
+    for (const QJsonValue &file : report.value(QStringLiteral("files")).toArray())
+        paths << file.toObject().value(QStringLiteral("path")).toString() + u' ' +
+                     file.toObject().value(QStringLiteral("outcome")).toString();
+    EXPECT_EQ(paths,
+              QStringList({"a.ogg synced", "b\\xFF\\xFE.ogg unreadable", "in/c.ogg synced"}));
+    EXPECT_EQ(report.value(QStringLiteral("counts")).toObject().value(QStringLiteral("total")), 3);
+    EXPECT_EQ(report.value(QStringLiteral("folder")).toString(), QDir(small).absolutePath());
+    EXPECT_EQ(run.readAllStandardError(), "melvane: " + QDir(small).absolutePath().toUtf8() +
+                                              "/b\\xFF\\xFE.ogg: its name is not UTF-8\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 using namespace melvane;
@@ -127,6 +128,129 @@ TEST(Lrc, SetsTheOffsetOfATextAndSaysIt)
         SCOPED_TRACE(ms);
         EXPECT_EQ(lrc::offsetLabel(ms), QString::fromLatin1(label));
     }
+}
+
+// A hostile answer or cache file: a megabyte of stamps before one line, a hundred thousand
+// lines. Each is read up to its cap, and what is past it costs only the reading.
+TEST(Lrc, StampsAndLinesAreReadUpToTheirCaps)
+{
+    auto repeated = [](const QString &piece, int times) {
+        QString text;
+        text.reserve(piece.size() * times);
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    QString manyLines;
+    for (int i = 0; i < 100000; ++i)
+        manyLines += lrc::stamp(i * 10) + QStringLiteral("line\n");
+    struct Case {
+        const char *name;
+        QString text;
+        qsizetype lines;
+        const char *lastText;
+        qsizetype untimed;
+    };
+    const Case cases[] = {
+        {"100 000 stamps before one line", repeated(QStringLiteral("[00:01.00]"), 100000) + "words",
+         500, "words", 0},
+        {"the stamps past the cap are passed over, the words kept",
+         repeated(QStringLiteral("[00:01.00]"), 600) + "[00:02.00]tail\n[00:03.00]next", 501,
+         "next", 0},
+        {"a line of its own after a long one",
+         repeated(QStringLiteral("[00:01.00]"), 1000) + "\n[00:00.50]first", 501, "", 0},
+        {"100 000 timed lines", manyLines, 50000, "line", 0},
+        {"100 000 untimed lines", repeated(QStringLiteral("words\n"), 100000), 0, "", 50000},
+        {"a stamp a hundred thousand times the hours form",
+         repeated(QStringLiteral("[1:00:00.00]"), 100000) + "late", 500, "late", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LrcDocument document = lrc::parse(c.text);
+        EXPECT_EQ(document.lines.size(), c.lines);
+        EXPECT_EQ(document.untimed.size(), c.untimed);
+        if (!document.lines.isEmpty()) {
+            EXPECT_EQ(document.lines.last().text, QString::fromLatin1(c.lastText));
+        }
+    }
+}
+
+// A title from a server or a player that would close its tag and begin lines of its own: it
+// stays in its tag, and the file reads back with no line and no offset it did not have.
+TEST(Lrc, HeaderValuesStayWithinTheirTags)
+{
+    const lrc::Header header{QStringLiteral("Some\rBand\x00\x1b[2J"),
+                             QStringLiteral("]\n[00:00.00]INJECTED\n[offset:+30000"),
+                             QStringLiteral("First\u2028Album]"), 201, 0};
+    const QByteArray written = lrc::write(header, lrc::parse(QStringLiteral("[00:01.00]one")));
+    EXPECT_EQ(written, "[ar:SomeBand[2J]\n[ti:[00:00.00INJECTED[offset:+30000]\n"
+                       "[al:FirstAlbum]\n[length:03:21]\n[00:01.00]one\n");
+    const LrcDocument back = lrc::parse(QString::fromUtf8(written));
+    EXPECT_EQ(back.lines, (QList<LrcLine>{{1000, "one"}}));
+    EXPECT_EQ(back.offsetMs, 0);
+    EXPECT_TRUE(back.untimed.isEmpty());
+    EXPECT_EQ(back.tag(QStringLiteral("ti")), QStringLiteral("[00:00.00INJECTED[offset:+30000"));
+}
+
+// Minutes have three digits at most: a later time is written in the hours form, which reads back
+// to the same hundredth; a time past the last one a stamp can name is written as that one.
+TEST(Lrc, EveryTimeWrittenReadsBack)
+{
+    struct Case {
+        const char *name;
+        qint64 ms;
+        const char *stamp;
+        qint64 readBack;
+    };
+    const Case cases[] = {
+        {"the start", 0, "[00:00.00]", 0},
+        {"hundredths rounded down", 61239, "[01:01.23]", 61230},
+        {"the last minutes form", 59999990, "[999:59.99]", 59999990},
+        {"a thousand minutes", 60000000, "[16:40:00.00]", 60000000},
+        {"5999 minutes", 359999990, "[99:59:59.99]", 359999990},
+        {"the last time a stamp names", 3599999990, "[999:59:59.99]", 3599999990},
+        {"past it", std::numeric_limits<qint64>::max(), "[999:59:59.99]", 3599999990},
+        {"before the start", -5000, "[00:00.00]", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lrc::stamp(c.ms), QString::fromLatin1(c.stamp));
+        LrcDocument document;
+        document.lines = {{c.ms, QStringLiteral("x")}};
+        const LrcDocument back = lrc::parse(QString::fromUtf8(lrc::write({}, document)));
+        ASSERT_EQ(back.lines.size(), 1);
+        EXPECT_EQ(back.lines[0].ms, c.readBack);
+        EXPECT_TRUE(back.untimed.isEmpty());
+    }
+}
+
+// An offset is a fix of a song's timing: an hour either way at most, however it is written, so
+// that no sum with it wraps.
+TEST(Lrc, OffsetsAreClampedToAnHourEitherWay)
+{
+    struct Case {
+        const char *name;
+        const char *line;
+        qint64 offset;
+    };
+    const Case cases[] = {
+        {"the smallest number", "[offset:-9223372036854775808]", -3600000},
+        {"the largest number", "[offset:+9223372036854775807]", 3600000},
+        {"more digits than a number holds", "[offset:99999999999999999999999]", 3600000},
+        {"just past an hour", "[offset:-3600001]", -3600000},
+        {"an hour", "[offset:+3600000]", 3600000},
+        {"a small fix", "[offset:-250]", -250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lrc::parse(QString::fromLatin1(c.line) + "\n[00:01.00]x").offsetMs, c.offset);
+    }
+    const qint64 smallest = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(lrc::withOffset(QStringLiteral("[00:01.00]x"), smallest),
+              QStringLiteral("[offset:-3600000]\n[00:01.00]x"));
+    EXPECT_EQ(lrc::write({{}, {}, {}, 0, std::numeric_limits<qint64>::max()},
+                         lrc::parse(QStringLiteral("[00:01.00]x"))),
+              "[offset:+3600000]\n[00:01.00]x\n");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -271,6 +272,70 @@ TEST_F(FollowerTest, APlayerThatComesAndGoesBeforeItAnswersLeavesNothing)
                           kWaitMs));
     ASSERT_NE(follower->followed(), nullptr);
     EXPECT_EQ(mprisPlayerName(follower->followed()->busName), "vlc");
+}
+
+// A player that says its metadata changed without sending it, a thousand times in a burst: at
+// most one read is in flight at a time, and what came while it was gathers into one more read.
+TEST_F(FollowerTest, ChangesNamedWithoutTheirValuesAreReadOnceAtATime)
+{
+    run(start("vlc", "Playing", kBandTune));
+    run(follow());
+    FakeMprisPlayer &vlc = *players.at("vlc");
+    ASSERT_EQ(vlc.reads(), 1);
+
+    vlc.setMetadataQuietly(kOtherSong);
+    constexpr int kBurst = 1000;
+    for (int i = 0; i < kBurst; ++i)
+        vlc.invalidate({QStringLiteral("Metadata")});
+    // Signals from one peer come in order: once this one is seen, so were all before it.
+    vlc.setStatus(QStringLiteral("Paused"));
+    const QString busName = vlc.busName();
+    auto settled = [&] {
+        const MprisPlayer &player = follower->players().at(busName);
+        return player.status == MprisStatus::Paused && player.readInFlight == 0 &&
+               !player.readAgain;
+    };
+    ASSERT_TRUE(waitUntil(settled, kWaitMs));
+    EXPECT_EQ(follower->followed()->track.shown(), "Other - Song") << "the change was read";
+    EXPECT_GE(vlc.reads(), 2);
+    EXPECT_LE(vlc.reads(), 3) << "the first read, the one in flight, and one for the rest";
+}
+
+// Rate as players send it, and as a hostile one does: the position never races.
+TEST_F(FollowerTest, ARateNoPlayerHasCountsAsOne)
+{
+    run(start("vlc", "Playing", kBandTune));
+    run(follow());
+    FakeMprisPlayer &vlc = *players.at("vlc");
+    const QString busName = vlc.busName();
+    struct Case {
+        const char *name;
+        double sent;
+        double kept;
+    };
+    const Case cases[] = {
+        {"twice as fast", 2.0, 2.0},
+        {"the fastest believed", 16.0, 16.0},
+        {"infinity", std::numeric_limits<double>::infinity(), 1.0},
+        {"1e308", 1e308, 1.0},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 1.0},
+        {"backwards", -1.0, 1.0},
+        {"a little past the fastest", 16.5, 1.0},
+        {"stopped", 0.0, 0.0},
+        {"half speed", 0.5, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vlc.setRate(c.sent);
+        // Marks the rate as taken in: the change after it is seen after it.
+        vlc.setMetadata(tune({"Band"}, QString::fromLatin1(c.name)));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return follower->players().at(busName).track.title == QString::fromLatin1(c.name);
+            },
+            kWaitMs));
+        EXPECT_EQ(follower->players().at(busName).rate, c.kept);
+    }
 }
 
 } // namespace

@@ -42,6 +42,10 @@ TEST(RequestBuilder, PathsOfEverySource)
         {"source 0 SONG inside the artist", 0, u"SONGbird", u"Tune",
          u"/Lyrics/s/Tunebird/SONG.html"},
         {"source 1 SONG inside the artist", 1, u"My SONG", u"Tune", u"/lyrics/My-Tune/SONG.html"},
+        {"source 0 THESONG as the artist", 0, u"THESONG", u"x", u"/Lyrics/t/THEx/SONG.html"},
+        {"source 1 THESONG as the artist", 1, u"THESONG", u"x", u"/lyrics/THEx/SONG.html"},
+        {"source 3 THESONG as the song", 3, u"Anyone", u"THESONG",
+         u"/cgi-exe/am.cgi?s=THESONG&l=song&a=search&p=1"},
         {"other letters pass", 0, u"Ærø", u"Ñu", u"/Lyrics/æ/Ærø/Ñu.html"},
         {"control characters dropped", 0, u"A\r\nB", u"C\tD\x01", u"/Lyrics/a/AB/CD.html"},
         // The song's placeholder is the template's: an artist called THESONG is no listing.

@@ -125,6 +125,15 @@ void FakeMprisPlayer::announce(const QVariantMap &changes)
     m_bus.send(signal);
 }
 
+void FakeMprisPlayer::invalidate(const QStringList &properties)
+{
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << kPlayerInterface << QVariantMap() << properties;
+    m_bus.send(signal);
+}
+
 void FakeMprisPlayer::quit()
 {
     if (!m_bus.isConnected())

@@ -39,6 +39,11 @@ public:
     void setStatus(const QString &status);
     // Sends PropertiesChanged with exactly these changes, whether or not anything changed.
     void announce(const QVariantMap &changes);
+    // Sends PropertiesChanged that names these properties as changed without their values, as
+    // some players do: a follower must read them.
+    void invalidate(const QStringList &properties);
+    // Changes the song without a word: only a read finds it.
+    void setMetadataQuietly(const QVariantMap &metadata) { m_metadata = metadata; }
     // Its clock: the position moves on in real time at its rate while it plays, as a player's
     // does, and is told only when asked (Position is never signalled).
     void setPosition(qint64 positionUs);

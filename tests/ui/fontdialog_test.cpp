@@ -3,9 +3,11 @@
 #include "support/modalanswer.h"
 #include "support/qtprinters.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace melvane;
 using namespace melvane::test;
@@ -55,6 +59,108 @@ TEST(FontDialog, AnUnchangedFamilyKeepsItsStoredName)
         EXPECT_EQ(chosen->name, QString::fromLatin1(c.chosen));
         EXPECT_EQ(chosen->size, 12);
         EXPECT_TRUE(chosen->underline);
+    }
+}
+
+// What a person does in the font dialog: picks an entry of one of its lists (family, style and
+// size, in that order) or ticks a box.
+void pickInList(QFontDialog *dialog, int list, const QString &entry)
+{
+    const QList<QListView *> lists = dialog->findChildren<QListView *>();
+    ASSERT_GT(lists.size(), list);
+    QAbstractItemModel *model = lists[list]->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data().toString() == entry) {
+            lists[list]->setCurrentIndex(index);
+            return;
+        }
+    }
+    FAIL() << "no entry " << entry.toStdString();
+}
+
+void tick(QFontDialog *dialog, const QString &box)
+{
+    for (QCheckBox *check : dialog->findChildren<QCheckBox *>()) {
+        if (check->text().remove(u'&') == box) {
+            check->click();
+            return;
+        }
+    }
+    FAIL() << "no box " << box.toStdString();
+}
+
+// OK with nothing touched hands back what the dialog was given, whatever family stands in for
+// one the system lacks and whatever styles that family has; what the person changes comes back
+// changed, and only that.
+TEST(FontDialog, ValuesLeftAloneComeBackUnchanged)
+{
+    ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("Verdana")))
+        << "the test needs a family the system lacks";
+    struct Case {
+        const char *name;
+        FontChoice preset;
+        std::function<void(QFontDialog *)> touch; // empty: OK with nothing touched
+        FontChoice chosen;
+    };
+    const QString verdana = QStringLiteral("Verdana");
+    const QString dejavu = QStringLiteral("DejaVu Sans");
+    const Case cases[] = {
+        {"a missing family, bold",
+         {verdana, true, false, 10, false, false},
+         {},
+         {verdana, true, false, 10, false, false}},
+        {"a missing family, bold italic and lines",
+         {verdana, true, true, 14, true, true},
+         {},
+         {verdana, true, true, 14, true, true}},
+        {"a missing family, plain",
+         {verdana, false, false, 9, false, false},
+         {},
+         {verdana, false, false, 9, false, false}},
+        {"a size between the listed ones",
+         {verdana, false, true, 10.5, false, true},
+         {},
+         {verdana, false, true, 10.5, false, true}},
+        {"a family the system has, bold",
+         {dejavu, true, false, 11, false, true},
+         {},
+         {dejavu, true, false, 11, false, true}},
+        {"no name, bold",
+         {QString(), true, false, 12, true, false},
+         {},
+         {QString(), true, false, 12, true, false}},
+        {"underline ticked",
+         {verdana, true, false, 10, false, false},
+         [](QFontDialog *dialog) { tick(dialog, QStringLiteral("Underline")); },
+         {verdana, true, false, 10, false, true}},
+        {"another size picked",
+         {verdana, true, true, 10, false, false},
+         [](QFontDialog *dialog) { pickInList(dialog, 2, QStringLiteral("20")); },
+         {verdana, true, true, 20, false, false}},
+        {"bold picked",
+         {dejavu, false, false, 11, false, false},
+         [](QFontDialog *dialog) { pickInList(dialog, 1, QStringLiteral("Bold")); },
+         {dejavu, true, false, 11, false, false}},
+    };
+    DialogPrompts prompts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalAnswer<QFontDialog> answer(
+            [&c](QFontDialog *dialog) {
+                if (c.touch)
+                    c.touch(dialog);
+            },
+            true);
+        const std::optional<FontChoice> chosen = prompts.chooseFont(c.preset);
+        EXPECT_TRUE(answer.answered);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->name, c.chosen.name);
+        EXPECT_EQ(chosen->bold, c.chosen.bold);
+        EXPECT_EQ(chosen->italic, c.chosen.italic);
+        EXPECT_EQ(chosen->size, c.chosen.size);
+        EXPECT_EQ(chosen->strikethrough, c.chosen.strikethrough);
+        EXPECT_EQ(chosen->underline, c.chosen.underline);
     }
 }
 

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace melvane;
@@ -427,6 +428,129 @@ TEST_F(SyncedLyricsTest, ARowWithoutTimingsShowsItsPlainLyricsWhileTheSongPlays)
     EXPECT_EQ(prompts.saveFilters[0],
               QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"))
         << "no timings to offer";
+}
+
+// xesam:url is what the player says. Lyrics are saved beside an existing regular file only,
+// named without control characters; and never through a link standing where they would go.
+TEST_F(SyncedLyricsTest, SavedBesideTheSongOnlyBesideASongFileAndNeverThroughALink)
+{
+    ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
+    const QString music = home.filePath(QStringLiteral("music"));
+    ASSERT_TRUE(writeFile(music + QStringLiteral("/.flac"), "fLaC"));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.lrc"));
+    ASSERT_TRUE(writeFile(outside, "the file outside\n"));
+    auto playFrom = [&](const QString &url) {
+        QVariantMap metadata = player->metadata();
+        metadata.insert(QStringLiteral("xesam:url"), url);
+        player->setMetadata(metadata);
+    };
+    const QString songUrl = QUrl::fromLocalFile(songFile).toString();
+    const QString musicUrl = QUrl::fromLocalFile(music).toString();
+    struct Case {
+        const char *name;
+        QString url;
+    };
+    const Case cases[] = {
+        {"a file that is not there", musicUrl + QStringLiteral("/Ghost.flac")},
+        {"a folder", musicUrl},
+        {"a folder, with a slash", musicUrl + u'/'},
+        {"a line break in the name", musicUrl + QStringLiteral("/a%0Ab")},
+        {"a NUL in the name", QUrl::fromLocalFile(songFile).toEncoded() + QStringLiteral("%00x")},
+        {"a name that is all ending", musicUrl + QStringLiteral("/.flac")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        playFrom(songUrl);
+        ASSERT_TRUE(waitUntil([&] { return !window->besideSongPath().isEmpty(); }, kWaitMs));
+        playFrom(c.url);
+        ASSERT_TRUE(waitUntil([&] { return window->besideSongPath().isEmpty(); }, kWaitMs));
+        prompts.shown.clear();
+        window->saveBesideSong();
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Information);
+    }
+    QStringList left = QDir(music).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                             QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList({".flac", "Some Band - Hello.flac"})) << "nothing was written";
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.lrc")}).isEmpty());
+
+    playFrom(songUrl);
+    const QString beside = music + QStringLiteral("/Some Band - Hello.lrc");
+    ASSERT_TRUE(waitUntil([&] { return window->besideSongPath() == beside; }, kWaitMs));
+    struct Link {
+        const char *name;
+        QString to;
+    };
+    const Link links[] = {{"a link to a file outside", outside},
+                          {"a link to nowhere", elsewhere.filePath(QStringLiteral("none.lrc"))}};
+    for (const Link &link : links) {
+        SCOPED_TRACE(link.name);
+        QFile::remove(beside);
+        ASSERT_TRUE(QFile::link(link.to, beside));
+        prompts.shown.clear();
+        prompts.questions.clear();
+        prompts.yesAnswers = {true};
+        window->saveBesideSong();
+        EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing to ask about";
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_EQ(prompts.shown[0].text,
+                  QStringLiteral("The lyrics could not be saved as Some Band - Hello.lrc: it is a "
+                                 "symbolic link, and no file is written through one."));
+        EXPECT_TRUE(QFileInfo(beside).isSymLink());
+    }
+    EXPECT_EQ(readAll(outside), "the file outside\n");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("none.lrc"))));
+}
+
+// A fix of an hour and more either way, from the lyrics themselves, is held to an hour: Alt+Left
+// and Alt+Right move it without wrapping round, and it is kept so.
+TEST_F(SyncedLyricsTest, AnOffsetPastAnHourIsHeldToAnHour)
+{
+    ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
+    QFile::remove(engine->cacheFilePath());
+    QJsonObject track = QJsonDocument::fromJson(lrclibTrack()).object();
+    track.insert(QStringLiteral("syncedLyrics"),
+                 QStringLiteral("[offset:-9223372036854775808]\n") + QString::fromUtf8(kSynced));
+    lrclib.answerEverything(
+        FakeLrclib::reply(200, QJsonDocument(track).toJson(QJsonDocument::Compact)));
+    window->clearResults();
+    engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
+    EXPECT_EQ(window->follow().offsetMs(), -3600000);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QTest::keyClick(box(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset -3599.5 s"));
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset -3600.0 s"));
+    EXPECT_EQ(window->follow().offsetMs(), -3600000);
+
+    window->clearResults();
+    engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
+    EXPECT_EQ(lrclib.site().requests().size(), 2) << "the second answered from the cache file";
+    ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
+    EXPECT_EQ(window->follow().offsetMs(), -3600000);
+}
+
+// A player that says its Rate is infinite (and plays on as before): the rate is taken as 1, and
+// the next line is aimed at when it comes, not at every millisecond.
+TEST_F(SyncedLyricsTest, ARateNoPlayerHasLeavesTheLinesToTheirTime)
+{
+    ASSERT_TRUE(waitUntil([this] { return line() == 2; }, kWaitMs));
+    player->announce({{QStringLiteral("Rate"), 2.0}});
+    ASSERT_TRUE(
+        waitUntil([this] { return window->playerPosition()->position().rate == 2.0; }, kWaitMs));
+    player->announce({{QStringLiteral("Rate"), std::numeric_limits<double>::infinity()}});
+    ASSERT_TRUE(
+        waitUntil([this] { return window->playerPosition()->position().rate == 1.0; }, kWaitMs));
+    EXPECT_TRUE(window->follow().nextLineTimer()->isActive());
+    EXPECT_GT(window->follow().nextLineTimer()->interval(), 100);
+    EXPECT_LT(line(), 39) << "not run to the end";
 }
 
 } // namespace
