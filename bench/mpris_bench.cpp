@@ -120,12 +120,10 @@ void BM_WatchTickMprisPlayer(benchmark::State &state)
     waitUntil([&] { return follower.isReady(); }, kWaitMs);
     FakeMprisPlayer player(QStringLiteral("tick"), QStringLiteral("Playing"), kSongs[0]);
     waitUntil([&] { return follower.followed() != nullptr; }, kWaitMs);
-    ScriptedPrompts prompts;
-    SearchEngine engine(SourceTable(), ProgramFolder(), prompts);
-    PlayerWatch watch(engine);
+    PlayerWatch watch;
     watch.setMprisFollower(&follower);
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.playerWatch());
+        benchmark::DoNotOptimize(watch.playerWatch(false));
     state.SetLabel(watch.state().winampSong.toStdString());
 }
 BENCHMARK(BM_WatchTickMprisPlayer)->Unit(benchmark::kMicrosecond);

@@ -56,12 +56,10 @@ void watchTicks(benchmark::State &state, bool playerPresent, int otherWindows)
         state.SkipWithError("no X server on DISPLAY");
         return;
     }
-    ScriptedPrompts prompts;
-    SearchEngine engine(SourceTable(), ProgramFolder(), prompts);
-    PlayerWatch watch(engine);
+    PlayerWatch watch;
     watch.setTitleSource(&titles);
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.playerWatch());
+        benchmark::DoNotOptimize(watch.playerWatch(false));
     state.SetLabel(watch.state().winampSong.toStdString());
 }
 

@@ -2,7 +2,8 @@
 // (run it through scripts/private-bus.sh, under Xvfb): how late the highlight reaches each line,
 // measured against the player's own position, and the share of a core that following takes.
 #include "player/lrc.h"
-#include "player/mprisposition.h"
+#include "player/mprisfollower.h"
+#include "player/syncedfollowing.h"
 #include "support/fakemprisplayer.h"
 #include "support/testenv.h"
 #include "ui/lyricsfollow.h"
@@ -66,6 +67,29 @@ bool busMissing(benchmark::State &state)
     return false;
 }
 
+// The lyrics box following the player's song as the lyrics window's does.
+struct Following {
+    explicit Following(const QString &lyrics)
+        : follower(MprisFollower::sessionBusIfAny())
+        , view(&box, synced)
+    {
+        box.resize(500, 400);
+        box.show();
+        follower.start();
+        waitUntil([this] { return follower.followed() != nullptr; }, kWaitMs);
+        synced.setFollower(&follower);
+        synced.show({QStringLiteral("bench"),
+                     {QStringLiteral("Some Band"), QStringLiteral("Hello")},
+                     {},
+                     lyrics});
+    }
+
+    MprisFollower follower;
+    SyncedFollowing synced;
+    QTextEdit box;
+    LyricsFollow view;
+};
+
 // From the moment the player reaches a line's time to the highlight on that line.
 void BM_HighlightLateness(benchmark::State &state)
 {
@@ -75,22 +99,17 @@ void BM_HighlightLateness(benchmark::State &state)
     const LrcDocument document = lrc::parse(lyricsEvery(kSpacingMs, 400));
     FakeMprisPlayer player(QStringLiteral("lateness"), QStringLiteral("Playing"),
                            FakeMprisPlayer::song({"Some Band"}, "Hello"));
-    MprisPosition position(QDBusConnection::sessionBus());
-    QTextEdit box;
-    box.resize(500, 400);
-    box.show();
-    LyricsFollow follow(&box);
     int changed = -1;
     qint64 latenessMs = 0;
     QObject listening;
-    QObject::connect(&follow, &LyricsFollow::lineChanged, &listening, [&](int line) {
+    Following following(lyricsEvery(kSpacingMs, 400));
+    SyncedFollowing &follow = following.synced;
+    QObject::connect(&follow, &SyncedFollowing::lineChanged, &listening, [&](int line) {
         if (line < 0)
             return;
         changed = line;
         latenessMs = player.positionUs() / 1000 - document.lines[line].ms;
     });
-    position.follow(player.owner(), MprisStatus::Playing, 1.0);
-    follow.start(document, &position);
     if (!waitUntil([&] { return changed >= 0; }, kWaitMs)) {
         state.SkipWithError("no line was highlighted");
         return;
@@ -98,7 +117,7 @@ void BM_HighlightLateness(benchmark::State &state)
     qint64 latest = 0;
     qint64 earliest = 0;
     for (auto _ : state) {
-        if (!waitFor(&follow, &LyricsFollow::lineChanged, kWaitMs)) {
+        if (!waitFor(&follow, &SyncedFollowing::lineChanged, kWaitMs)) {
             state.SkipWithError("the highlight stopped");
             return;
         }
@@ -118,19 +137,13 @@ void BM_FollowingProcessorShare(benchmark::State &state)
     if (busMissing(state))
         return;
     constexpr int kFollowMs = 20000;
-    const LrcDocument document = lrc::parse(lyricsEvery(2000, 120));
     FakeMprisPlayer player(QStringLiteral("share"), QStringLiteral("Playing"),
                            FakeMprisPlayer::song({"Some Band"}, "Hello"));
-    MprisPosition position(QDBusConnection::sessionBus());
-    QTextEdit box;
-    box.resize(500, 400);
-    box.show();
-    LyricsFollow follow(&box);
+    Following following(lyricsEvery(2000, 120));
+    SyncedFollowing &follow = following.synced;
     int moves = 0;
     QObject listening;
-    QObject::connect(&follow, &LyricsFollow::lineChanged, &listening, [&] { ++moves; });
-    position.follow(player.owner(), MprisStatus::Playing, 1.0);
-    follow.start(document, &position);
+    QObject::connect(&follow, &SyncedFollowing::lineChanged, &listening, [&] { ++moves; });
     double share = 0;
     for (auto _ : state) {
         QElapsedTimer wall;

@@ -2,7 +2,6 @@
 
 #include "platform/windowtitles.h"
 #include "player/mprisfollower.h"
-#include "search/searchengine.h"
 
 namespace melvane {
 
@@ -33,61 +32,54 @@ QString readWinampSong(WindowTitleSource &titles)
     return parseWinampTitle(titles.readWindowTitle(titles.findWinampWindow()));
 }
 
-PlayerWatch::PlayerWatch(SearchEngine &engine)
-    : m_engine(engine)
+PlayerWatch::PlayerWatch(QObject *parent)
+    : QObject(parent)
 {}
 
-void PlayerWatch::setTitleSource(WindowTitleSource *titles)
+void PlayerWatch::show(const QString &song)
 {
-    m_titles = titles;
+    const bool changed = song != m_player.winampSong;
+    m_player.winampSong = song;
+    if (changed)
+        Q_EMIT shownChanged(song);
 }
 
-bool PlayerWatch::playerWatch()
+std::optional<PlayerSong> PlayerWatch::playerWatch(bool autogetOn)
 {
     if (const MprisPlayer *followed = m_mpris ? m_mpris->followed() : nullptr)
-        return mprisWatch(followed->track);
+        return mprisWatch(followed->track, autogetOn);
 
     QString song = m_titles ? readWinampSong(*m_titles) : QString();
     if (song.isEmpty())
         song = kNoPlayer;
     else if (song.endsWith(QStringLiteral(" -")))
         song.chop(2);
-    m_player.winampSong = song;
+    show(song);
 
-    if (!m_engine.autogetOn())
-        return false;
-    if (song != m_player.lastWinampSong && fetchname(m_player)) {
-        if (m_fillBoxes)
-            m_fillBoxes(m_player.winampArtist, m_player.winampTitle);
-        m_engine.stopSearch();
-        m_engine.startSearch(m_player.winampArtist, m_player.winampTitle);
-        m_player.lastWinampSong = song;
-        return true;
-    }
+    if (!autogetOn)
+        return std::nullopt;
+    const bool changed = song != m_player.lastWinampSong;
     m_player.lastWinampSong = song;
-    return false;
+    if (!changed || !fetchname(m_player))
+        return std::nullopt;
+    return PlayerSong{m_player.winampArtist, m_player.winampTitle, {}};
 }
 
-bool PlayerWatch::mprisWatch(const MprisTrack &track)
+std::optional<PlayerSong> PlayerWatch::mprisWatch(const MprisTrack &track, bool autogetOn)
 {
     const QString shown = track.shown();
-    m_player.winampSong = shown.isEmpty() ? kNoPlayer : shown;
-    if (!m_engine.autogetOn())
-        return false;
+    show(shown.isEmpty() ? kNoPlayer : shown);
+    if (!autogetOn)
+        return std::nullopt;
     const QString song = track.songKey();
     const bool changed = song != m_player.lastWinampSong;
     m_player.lastWinampSong = song;
-    QString artist;
-    QString title;
-    if (!changed || !track.searchNames(&artist, &title))
-        return false;
-    m_player.winampArtist = artist;
-    m_player.winampTitle = title;
-    if (m_fillBoxes)
-        m_fillBoxes(artist, title);
-    m_engine.stopSearch();
-    m_engine.startSearch(artist, title, track.hints());
-    return true;
+    PlayerSong found{{}, {}, track.hints()};
+    if (!changed || !track.searchNames(&found.artist, &found.title))
+        return std::nullopt;
+    m_player.winampArtist = found.artist;
+    m_player.winampTitle = found.title;
+    return found;
 }
 
 bool PlayerWatch::splitPlayerSong()

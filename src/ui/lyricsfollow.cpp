@@ -1,14 +1,12 @@
 #include "lyricsfollow.h"
 
-#include "player/mprisposition.h"
+#include "player/syncedfollowing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace melvane {
 
@@ -20,16 +18,12 @@ constexpr int kLinePlaceDivisor = 3;
 
 } // namespace
 
-LyricsFollow::LyricsFollow(QTextEdit *box, QObject *parent)
+LyricsFollow::LyricsFollow(QTextEdit *box, const SyncedFollowing &following, QObject *parent)
     : QObject(parent)
     , m_box(box)
-    , m_nextLine(new QTimer(this))
+    , m_following(following)
     , m_handHold(new QTimer(this))
 {
-    m_nextLine->setSingleShot(true);
-    // A coarse timer may be late by a twentieth of its wait: half a second after a long pause.
-    m_nextLine->setTimerType(Qt::PreciseTimer);
-    connect(m_nextLine, &QTimer::timeout, this, &LyricsFollow::sync);
     m_handHold->setSingleShot(true);
     m_handHold->setInterval(kHandScrollHoldMs);
     connect(m_handHold, &QTimer::timeout, this, &LyricsFollow::scrollToLine);
@@ -37,6 +31,14 @@ LyricsFollow::LyricsFollow(QTextEdit *box, QObject *parent)
             &LyricsFollow::onHandMoved);
     // Scrolling under a selection being made would stretch it.
     connect(m_box, &QTextEdit::selectionChanged, this, &LyricsFollow::onHandMoved);
+    connect(&m_following, &SyncedFollowing::started, this, &LyricsFollow::onStarted);
+    connect(&m_following, &SyncedFollowing::stopped, this, &LyricsFollow::onStopped);
+    connect(&m_following, &SyncedFollowing::lineChanged, this, &LyricsFollow::highlight);
+}
+
+bool LyricsFollow::isFollowing() const
+{
+    return m_following.isFollowing();
 }
 
 QString LyricsFollow::boxText(const LrcDocument &document)
@@ -48,56 +50,21 @@ QString LyricsFollow::boxText(const LrcDocument &document)
     return lines.join(u'\n');
 }
 
-void LyricsFollow::start(const LrcDocument &document, const MprisPosition *position)
+void LyricsFollow::onStarted(const LrcDocument &document)
 {
-    stop();
-    m_document = document;
     m_changingBox = true;
-    m_box->setPlainText(boxText(m_document));
+    m_box->setPlainText(boxText(document));
     m_changingBox = false;
-    m_handHold->stop();
-    m_position = position;
-    m_moved = connect(m_position, &MprisPosition::moved, this, &LyricsFollow::sync);
-    sync();
-}
-
-void LyricsFollow::stop()
-{
-    disconnect(m_moved);
-    m_position = nullptr;
-    m_nextLine->stop();
     m_handHold->stop();
     m_line = -1;
     m_box->setExtraSelections({});
 }
 
-void LyricsFollow::setOffset(qint64 offsetMs)
+void LyricsFollow::onStopped()
 {
-    m_document.offsetMs = lrc::clampedOffset(offsetMs);
-    sync();
-}
-
-void LyricsFollow::sync()
-{
-    m_nextLine->stop();
-    if (!m_position)
-        return;
-    if (!m_position->isKnown()) {
-        highlight(-1);
-        return;
-    }
-    const qint64 now = m_position->now();
-    const PlayPosition &position = m_position->position();
-    const int line = lrc::currentLine(m_document, position.at(now));
-    if (line != m_line)
-        highlight(line);
-    // Lines of one time share it: the next line to come is the first of a later time.
-    const int next = line + 1;
-    if (next >= m_document.lines.size())
-        return;
-    const qint64 due = position.when(m_document.lines[next].ms - m_document.offsetMs);
-    if (due >= 0)
-        m_nextLine->start(int(std::clamp<qint64>(due - now, 1, std::numeric_limits<int>::max())));
+    m_handHold->stop();
+    m_line = -1;
+    m_box->setExtraSelections({});
 }
 
 void LyricsFollow::highlight(int line)
@@ -115,7 +82,6 @@ void LyricsFollow::highlight(int line)
     m_box->setExtraSelections(selections);
     if (!m_handHold->isActive())
         scrollToLine();
-    Q_EMIT lineChanged(line);
 }
 
 void LyricsFollow::scrollToLine()
@@ -132,7 +98,7 @@ void LyricsFollow::scrollToLine()
 
 void LyricsFollow::onHandMoved()
 {
-    if (!m_changingBox && m_position)
+    if (!m_changingBox && m_following.isFollowing())
         m_handHold->start();
 }
 

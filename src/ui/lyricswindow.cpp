@@ -6,6 +6,7 @@
 #include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
+#include "player/syncedfollowing.h"
 #include "results/lrclib.h"
 #include "results/lrclibpublish.h"
 #include "search/searchengine.h"
@@ -145,7 +146,12 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     buildInfoRows();
     buildPictureButtons(handCursor);
     buildShortcuts();
-    m_follow = new LyricsFollow(m_controls.Text1, this);
+    m_following = new SyncedFollowing(this);
+    m_follow = new LyricsFollow(m_controls.Text1, *m_following, this);
+    // The box shows the lyrics as they came again when their song is no longer followed.
+    connect(m_following, &SyncedFollowing::stopped, this, [this] {
+        showLyrics(m_ownTimings ? m_ownTimings->lyrics : m_engine.lyricsOfRow(shownRow()));
+    });
     m_noteShown = new QTimer(this);
     m_noteShown->setSingleShot(true);
     m_noteShown->setInterval(kNoteShownMs);
@@ -516,6 +522,16 @@ void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
         if (!source.isEmpty())
             failed << source;
     }
+    // The row chosen the last time the song came up is shown first.
+    if (outcome.pick) {
+        for (int i = 0; i < resultRowCount(); ++i) {
+            QTreeWidgetItem *item = m_controls.ListView1->topLevelItem(i);
+            if (rowOf(item).key == *outcome.pick) {
+                selectRow(item);
+                break;
+            }
+        }
+    }
     // Rows the relevancy option left out are not shown: what counts is what the list holds.
     SearchOutcome shown = outcome;
     shown.rows = resultRowCount();
@@ -527,6 +543,11 @@ void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
 void LyricsWindow::showStatus(const QString &statusText)
 {
     m_controls.progress1->setText(m_noteShown->isActive() ? m_note : statusText);
+}
+
+void LyricsWindow::showPlayerSong(const QString &song)
+{
+    m_controls.winamp1->setText(song);
 }
 
 void LyricsWindow::showNote(const QString &note)
@@ -553,7 +574,7 @@ void LyricsWindow::onRowAdded(const SearchResult &row)
     QTreeWidgetItem *item = appendResultRow(row);
     // The first row is selected and shown; the selection stays with it through any sort.
     if (resultRowCount() == 1)
-        m_controls.ListView1->setCurrentItem(item);
+        selectRow(item);
     if (m_engine.options().sortByRelevancy)
         sortByRelevancy();
 }
@@ -590,30 +611,35 @@ void LyricsWindow::sortNow()
     m_controls.ListView1->sortItems(m_sortColumn, m_sortOrder);
 }
 
+void LyricsWindow::selectRow(QTreeWidgetItem *item)
+{
+    const bool choosing = std::exchange(m_choosing, false);
+    m_controls.ListView1->setCurrentItem(item);
+    m_choosing = choosing;
+}
+
 void LyricsWindow::onRowClick(QTreeWidgetItem *item)
 {
     if (!item || m_controls.ListView1->topLevelItemCount() == 0)
         return;
+    // The person's choice is kept for the song; the program's own selection is not one.
+    if (m_choosing)
+        m_engine.setPick(rowOf(item));
     m_ownTimings.reset();
     showLyrics(m_engine.lyricsOfRow(rowOf(item)));
     m_controls.heading->setText(item->text(2) + QStringLiteral(" \u2013 ") + item->text(3) +
                                 QStringLiteral(" \u00b7 ") + item->text(0));
-    refreshFollowing(true);
+    refreshFollowing();
+}
+
+const MprisPosition *LyricsWindow::playerPosition() const
+{
+    return m_following->position();
 }
 
 void LyricsWindow::setMprisFollower(const MprisFollower *follower)
 {
-    stopFollowing();
-    if (m_follower)
-        disconnect(m_follower, nullptr, this, nullptr);
-    delete m_position;
-    m_position = nullptr;
-    m_follower = follower;
-    if (!m_follower)
-        return;
-    m_position = new MprisPosition(m_follower->bus(), this);
-    connect(m_follower, &MprisFollower::changed, this, [this] { refreshFollowing(false); });
-    refreshFollowing(false);
+    m_following->setFollower(follower);
 }
 
 SearchResult LyricsWindow::shownRow() const
@@ -633,44 +659,24 @@ const FoundMatch *LyricsWindow::shownSyncedMatch() const
     return match && !match->synced.isEmpty() ? match : nullptr;
 }
 
-void LyricsWindow::refreshFollowing(bool restart)
+void LyricsWindow::refreshFollowing()
 {
     const FoundMatch *match = shownSyncedMatch();
-    const MprisPlayer *player = m_follower && m_position ? m_follower->followed() : nullptr;
-    QString artist;
-    QString title;
-    const bool plays =
-        match && player && player->track.searchNames(&artist, &title) &&
-        (songnames::sameSong({artist, title}, {match->artist, match->song}) ||
-         songnames::sameSong({artist, title}, {m_engine.state().artist, m_engine.state().song}));
-    if (!plays) {
-        if (m_follow->isFollowing() && !restart)
-            showLyrics(m_ownTimings ? m_ownTimings->lyrics : m_engine.lyricsOfRow(shownRow()));
-        stopFollowing();
+    if (!match) {
+        m_following->clear();
         return;
     }
     const SearchResult row = shownRow();
-    const QString key =
-        row.engine + u'\n' + row.id() + u'\n' + player->owner + u'\n' + player->track.songKey();
-    if (restart || key != m_followKey) {
-        // Another song, even from the same player: its position is read anew.
-        m_position->stop();
-        m_position->follow(player->owner, player->status, player->rate);
-        m_followKey = key;
-        m_follow->start(lrc::parse(match->synced), m_position);
-    } else {
-        m_position->follow(player->owner, player->status, player->rate);
-    }
-    m_followedUrl = player->track.url;
+    const SearchState &search = m_engine.state();
+    m_following->show({m_ownTimings ? QStringLiteral("own") : row.engine + u'\n' + row.id(),
+                       {match->artist, match->song, match->seconds},
+                       {search.artist, search.song, search.hints.seconds},
+                       match->synced});
 }
 
 void LyricsWindow::stopFollowing()
 {
-    m_follow->stop();
-    if (m_position)
-        m_position->stop();
-    m_followKey.clear();
-    m_followedUrl.clear();
+    m_following->clear();
 }
 
 void LyricsWindow::moveLyrics(qint64 deltaMs)
@@ -684,8 +690,8 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
         m_ownTimings->synced = lrc::withOffset(m_ownTimings->synced, offset);
     else
         m_engine.setSyncedOffset(shownRow(), offset);
-    if (m_follow->isFollowing())
-        m_follow->setOffset(offset);
+    if (m_following->isFollowing())
+        m_following->setOffset(offset);
     showNote(lrc::offsetLabel(offset));
 }
 
@@ -696,24 +702,7 @@ QByteArray LyricsWindow::lrcBytes(const FoundMatch &match) const
 
 QString LyricsWindow::besideSongPath() const
 {
-    if (!m_follow->isFollowing() || !shownSyncedMatch())
-        return {};
-    const QUrl url(m_followedUrl);
-    if (!url.isLocalFile())
-        return {};
-    // "%0A" or "%00" in the address would make a name of two lines, or cut it short.
-    const QString path = url.toLocalFile();
-    if (path.isEmpty() || std::any_of(path.cbegin(), path.cend(),
-                                      [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return {};
-    // A folder would get a lyrics file beside it, a song that is not there one of its own.
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    const QFileInfo song(path);
-    if (song.completeBaseName().isEmpty())
-        return {};
-    return song.dir().filePath(song.completeBaseName() + QStringLiteral(".lrc"));
+    return shownSyncedMatch() ? m_following->besideSongPath() : QString();
 }
 
 void LyricsWindow::saveBesideSong()
@@ -780,7 +769,8 @@ void LyricsWindow::openTimingEditor()
         m_timingEditor = new TimingEditor(
             synced ? synced->synced : lyricsText(),
             {artist, song, match ? match->album : QString(), match ? match->seconds : 0},
-            m_follower, m_prompts, {lrclib.apiBase, lrclib.apiUserAgent, lrclib.available}, this);
+            m_following->follower(), m_prompts,
+            {lrclib.apiBase, lrclib.apiUserAgent, lrclib.available}, this);
         m_timingEditor->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_timingEditor, &TimingEditor::useRequested, this, &LyricsWindow::showOwnTimings);
     }
@@ -808,7 +798,7 @@ void LyricsWindow::showOwnTimings(const QString &lrc)
     showLyrics(own.lyrics);
     m_controls.heading->setText(own.artist + QStringLiteral(" \u2013 ") + own.song +
                                 QStringLiteral(" \u00b7 your timings"));
-    refreshFollowing(true);
+    refreshFollowing();
 }
 
 void LyricsWindow::onColumnClick(int column)

@@ -2,7 +2,6 @@
 
 #include "model/searchoutcome.h"
 #include "model/searchresult.h"
-#include "model/searchresult.h"
 #include "model/searchstate.h"
 #include "model/siterules.h"
 
@@ -29,6 +28,7 @@ class MprisFollower;
 class MprisPosition;
 class SearchEngine;
 class SourceStateRow;
+class SyncedFollowing;
 class TimingEditor;
 class WindowPrompts;
 
@@ -57,7 +57,8 @@ public:
     // followed.
     void setMprisFollower(const MprisFollower *follower);
     const LyricsFollow &follow() const { return *m_follow; }
-    const MprisPosition *playerPosition() const { return m_position; }
+    const SyncedFollowing &following() const { return *m_following; }
+    const MprisPosition *playerPosition() const;
 
     // Empties the result list, the lyrics box and what it said of the last search; the sources'
     // marks wait for the new search.
@@ -68,6 +69,8 @@ public:
     // nothing.
     QString endingState() const;
     void showStatus(const QString &statusText);
+    // The "Player" row: the song the player plays, "N/A" with none.
+    void showPlayerSong(const QString &song);
 
     QTreeWidgetItem *appendResultRow(const SearchResult &row);
     int resultRowCount() const;
@@ -78,6 +81,8 @@ public:
     QString lyricsText() const;
 
     void onRowClick(QTreeWidgetItem *item);
+    // Shows a row as the program's choice, not the person's.
+    void selectRow(QTreeWidgetItem *item);
     void onColumnClick(int column);
     void saveLyrics();
     void printLyrics();
@@ -182,9 +187,9 @@ private:
     void onSearchFinished(const SearchOutcome &outcome);
     void applyLayout();
     void sortNow();
-    // Follows the player with the synced lyrics of the row shown when it plays that song, else
-    // shows the row's lyrics as they are. restart: the box was just given the row's lyrics.
-    void refreshFollowing(bool restart);
+    // Hands the synced lyrics shown (the row's, or the person's own timings) to the following,
+    // which follows them when the player plays their song.
+    void refreshFollowing();
     void stopFollowing();
     SearchResult shownRow() const;
     const FoundMatch *shownSyncedMatch() const;
@@ -208,11 +213,9 @@ private:
     QList<int> m_split;      // the split kept while the list is hidden
     // "Label (reason)" of each source the search could not reach, by index.
     std::array<QString, kMaxSources> m_failedSources;
-    const MprisFollower *m_follower = nullptr;
-    MprisPosition *m_position = nullptr;
+    SyncedFollowing *m_following = nullptr;
+    bool m_choosing = true; // a row shown now is the person's choice
     LyricsFollow *m_follow = nullptr;
-    QString m_followKey;   // the row and song followed; empty while none is
-    QString m_followedUrl; // xesam:url of the song followed
     QTimer *m_noteShown = nullptr;
     QString m_note;
     QPointer<TimingEditor> m_timingEditor;

@@ -4,6 +4,7 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/websearch.h"
+#include "player/mprisfollower.h"
 #include "results/lyricscache.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
@@ -267,7 +268,7 @@ void SearchWindow::buildTimer()
 
 void SearchWindow::connectEngine()
 {
-    m_watch.setBoxFiller([this](const QString &artist, const QString &title) {
+    m_autoget.setBoxFiller([this](const QString &artist, const QString &title) {
         m_controls.Text1->setText(artist);
         m_controls.Text2->setText(title);
     });
@@ -276,7 +277,15 @@ void SearchWindow::connectEngine()
         box->setFocus(Qt::OtherFocusReason);
     });
     connect(&m_engine, &SearchEngine::searchStarted, this, &SearchWindow::onSearchStarted);
-    connect(&m_engine, &SearchEngine::searchFinished, this, [this] { showSearchReady(); });
+    connect(&m_engine, &SearchEngine::searchFinished, this, [this] {
+        showSearchReady();
+        lyricsWindow()->showStatus(m_engine.state().statusText);
+    });
+    connect(&m_watch, &PlayerWatch::shownChanged, this, [this](const QString &shown) {
+        lyricsWindow()->showPlayerSong(shown);
+        if (m_tray)
+            m_tray->setToolTip(trayToolTip());
+    });
 }
 
 void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
@@ -293,11 +302,7 @@ void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
 // The player watch, then the search's status, unless the watch has just started a search.
 void SearchWindow::onTick()
 {
-    const bool started = m_watch.playerWatch();
-    lyricsWindow()->controls().winamp1->setText(m_watch.state().winampSong);
-    if (m_tray)
-        m_tray->setToolTip(trayToolTip());
-    if (!started)
+    if (!m_autoget.look())
         lyricsWindow()->showStatus(m_engine.state().statusText);
 }
 
@@ -328,8 +333,13 @@ SearchWindow::~SearchWindow()
 
 void SearchWindow::setMprisFollower(const MprisFollower *follower)
 {
+    if (m_mpris)
+        disconnect(m_mpris, nullptr, &m_autoget, nullptr);
     m_mpris = follower;
     m_watch.setMprisFollower(follower);
+    // A player's news is looked at when it comes, not at the next tick.
+    if (m_mpris)
+        connect(m_mpris, &MprisFollower::changed, &m_autoget, &AutoGet::look);
     if (m_lyricsWindow)
         m_lyricsWindow->setMprisFollower(follower);
 }
@@ -422,9 +432,8 @@ void SearchWindow::minimiseToTray()
 
 QString SearchWindow::followedSong() const
 {
-    const QString shown =
-        m_lyricsWindow ? m_lyricsWindow->controls().winamp1->text().trimmed() : QString();
-    if (shown == QStringLiteral("--") || shown == QStringLiteral("N/A"))
+    const QString shown = m_watch.state().winampSong.trimmed();
+    if (shown == QStringLiteral("N/A"))
         return {};
     return shown;
 }

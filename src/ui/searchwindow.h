@@ -4,6 +4,7 @@
 #include "model/searchoutcome.h"
 #include "model/siterules.h"
 #include "player/playerwatch.h"
+#include "search/autoget.h"
 #include "ui/fontchoice.h"
 
 #include <QStringList>
@@ -54,6 +55,7 @@ public:
     void setPollInterval(int ms);
 
     PlayerState &player() { return m_watch.state(); }
+    AutoGet &autoget() { return m_autoget; }
     // Where the player window is looked for; nullptr: nowhere.
     void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
     // The MPRIS players, followed before the player window; nullptr: none.
@@ -186,7 +188,8 @@ private:
     WindowPrompts &m_prompts;
     Shell &m_shell;
     DeploymentConfig m_config;
-    PlayerWatch m_watch{m_engine};
+    PlayerWatch m_watch;
+    AutoGet m_autoget{m_engine, m_watch};
     const Autostart *m_autostart = nullptr;
     QStringList m_autostartCommand;
     Controls m_controls;

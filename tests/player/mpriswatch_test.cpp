@@ -1,5 +1,6 @@
 #include "player/mprisfollower.h"
 #include "player/playerwatch.h"
+#include "search/autoget.h"
 
 #include "support/enginefixture.h"
 #include "support/fakemprisplayer.h"
@@ -35,10 +36,12 @@ protected:
         follower->start();
         ASSERT_TRUE(waitUntil([this] { return follower->isReady(); }, kWaitMs));
         titles.present = false;
-        watcher = std::make_unique<PlayerWatch>(*engine);
+        watcher = std::make_unique<PlayerWatch>();
         watcher->setTitleSource(&titles);
         watcher->setMprisFollower(follower.get());
-        watcher->setBoxFiller([this](const QString &artist, const QString &title) {
+        autoget = std::make_unique<AutoGet>(*engine, *watcher);
+        autoget->setSettleMs(0);
+        autoget->setBoxFiller([this](const QString &artist, const QString &title) {
             boxes << artist + u'|' + title;
         });
     }
@@ -66,7 +69,7 @@ protected:
         return changes.wait(kWaitMs);
     }
 
-    bool tick() { return watcher->playerWatch(); }
+    bool tick() { return autoget->look(); }
     QString shown() { return watcher->state().winampSong; }
     QByteArray lastRequest() const
     {
@@ -78,6 +81,7 @@ protected:
     std::unique_ptr<FakeMprisPlayer> vlc;
     FakeWindowTitles titles;
     std::unique_ptr<PlayerWatch> watcher;
+    std::unique_ptr<AutoGet> autoget;
     QStringList boxes; // "artist|title" each time the watch filled the two boxes
 };
 

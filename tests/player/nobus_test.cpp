@@ -40,14 +40,12 @@ TEST(NoSessionBus, MprisIsOffSilentlyAndThePlayerWindowIsFollowedAsBefore)
     EXPECT_TRUE(follower.isReady()) << "nothing to wait for";
     EXPECT_EQ(follower.followed(), nullptr);
 
-    ScriptedPrompts prompts;
-    SearchEngine engine{SourceTable(), ProgramFolder(), prompts};
     FakeWindowTitles titles;
     titles.title = QStringLiteral("2. Band - Tune - Winamp");
-    PlayerWatch watch(engine);
+    PlayerWatch watch;
     watch.setTitleSource(&titles);
     watch.setMprisFollower(&follower);
-    watch.playerWatch();
+    watch.playerWatch(false);
     EXPECT_EQ(watch.state().winampSong, QStringLiteral("Band - Tune"));
     EXPECT_TRUE(watch.splitPlayerSong());
     EXPECT_EQ(watch.state().winampArtist, QStringLiteral("Band"));

@@ -1,4 +1,5 @@
 #include "player/playerwatch.h"
+#include "search/autoget.h"
 
 #include "support/enginefixture.h"
 #include "support/fakewindowtitles.h"
@@ -38,15 +39,13 @@ TEST(PlayerTitle, TheSongIsCutOutOfThePlayerTitle)
         {"1. Lo-Fi - Song - Winamp", "Lo-Fi - Song", true, "L", "i - Song"},
         {"1. - Song - Winamp", "- Song", true, "", "Song"},
     };
-    ScriptedPrompts prompts;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
-        SearchEngine engine{SourceTable(), ProgramFolder(), prompts};
         FakeWindowTitles titles;
         titles.title = QString::fromUtf8(c.title);
-        PlayerWatch watch(engine);
+        PlayerWatch watch;
         watch.setTitleSource(&titles);
-        watch.playerWatch();
+        EXPECT_FALSE(watch.playerWatch(false)) << "nothing is told with auto-get off";
         EXPECT_EQ(watch.state().winampSong, QString::fromUtf8(c.shown));
         EXPECT_EQ(fetchname(watch.state()), c.splits);
         EXPECT_EQ(watch.state().winampArtist, QString::fromUtf8(c.artist));
@@ -71,16 +70,19 @@ protected:
     {
         EngineFixture::SetUp();
         enableOnly({0});
-        watcher = std::make_unique<PlayerWatch>(*engine);
+        watcher = std::make_unique<PlayerWatch>();
         watcher->setTitleSource(&titles);
-        watcher->setBoxFiller([this](const QString &artist, const QString &title) {
+        autoget = std::make_unique<AutoGet>(*engine, *watcher);
+        // Each song is asked for at once here; the wait for a song to hold has its own test.
+        autoget->setSettleMs(0);
+        autoget->setBoxFiller([this](const QString &artist, const QString &title) {
             boxes << artist + u'|' + title;
             boxesFilledBeforeStart = boxesFilledBeforeStart && seen.started < boxes.size();
         });
     }
 
     // Ticks as the search window's timer does; returns whether the tick started a search.
-    bool tick() { return watcher->playerWatch(); }
+    bool tick() { return autoget->look(); }
 
     PlayerState &player() { return watcher->state(); }
 
@@ -88,6 +90,7 @@ protected:
 
     FakeWindowTitles titles;
     std::unique_ptr<PlayerWatch> watcher;
+    std::unique_ptr<AutoGet> autoget;
     QStringList boxes; // "artist|title" each time the watch filled the two boxes
     bool boxesFilledBeforeStart = true;
 };

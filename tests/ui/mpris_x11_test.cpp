@@ -84,24 +84,24 @@ TEST_F(MprisWindowTest, AMetadataChangeStartsExactlyOneSearchForTheNewSongAtTheN
     ASSERT_TRUE(waitUntil([this] { return engine->state().artist == "Band"; }, kWaitMs));
     ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
 
-    // Counted in ticks: when the follower took the change in, and when the search started.
-    int ticks = 0;
-    int ticksAtChange = -1;
-    int ticksAtStart = -1;
+    // The player's news is taken in when it comes; the network is asked once the song has
+    // held for a moment, the boxes filled at once.
+    bool settlingAtChange = false;
     QObject listening;
-    QObject::connect(window->controls().Timer1, &QTimer::timeout, &listening, [&] { ++ticks; });
-    QObject::connect(follower.get(), &MprisFollower::changed, &listening,
-                     [&] { ticksAtChange = ticks; });
-    QObject::connect(engine.get(), &SearchEngine::searchStarted, &listening,
-                     [&] { ticksAtStart = ticks; });
+    QObject::connect(follower.get(), &MprisFollower::changed, &listening, [&] {
+        settlingAtChange =
+            settlingAtChange || (window->autoget().settleTimer()->isActive() &&
+                                 window->autoget().settling()->artist == QStringLiteral("Other"));
+    });
     QSignalSpy started(engine.get(), &SearchEngine::searchStarted);
+    int ticks = 0;
+    QObject::connect(window->controls().Timer1, &QTimer::timeout, &listening, [&] { ++ticks; });
 
     vlc->setMetadata(FakeMprisPlayer::song({"Other", "Guest"}, "Song", "LP", 181'600'000, "/t/2"));
     ASSERT_TRUE(started.wait(kWaitMs));
+    EXPECT_TRUE(settlingAtChange);
     EXPECT_EQ(started.at(0).at(0).toString(), QStringLiteral("Other"));
     EXPECT_EQ(started.at(0).at(1).toString(), QStringLiteral("Song"));
-    EXPECT_EQ(ticksAtStart, ticksAtChange)
-        << "started by the first tick after the follower knew (the tick counts when it ends)";
     EXPECT_EQ(window->controls().Text1->text(), QStringLiteral("Other"));
     EXPECT_EQ(window->controls().Text2->text(), QStringLiteral("Song"));
     EXPECT_EQ(engine->state().hints.album, QStringLiteral("LP"));

@@ -1,5 +1,6 @@
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
+#include "player/syncedfollowing.h"
 #include "search/searchengine.h"
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
@@ -193,8 +194,8 @@ TEST_F(SyncedLyricsTest, TheCurrentLineFollowsThePlayersPositionAndASeek)
     EXPECT_TRUE(window->follow().isFollowing());
     EXPECT_EQ(highlighted(), QStringLiteral("Windows full of rain"));
     EXPECT_EQ(box()->document()->blockCount(), 40) << "the synced lines, without their stamps";
-    EXPECT_TRUE(window->follow().nextLineTimer()->isActive()) << "aimed at the next line";
-    EXPECT_TRUE(window->follow().nextLineTimer()->isSingleShot());
+    EXPECT_TRUE(window->following().nextLineTimer()->isActive()) << "aimed at the next line";
+    EXPECT_TRUE(window->following().nextLineTimer()->isSingleShot());
 
     // Moving the highlight changes nothing in the text, so nothing is laid out again.
     QSignalSpy changes(box()->document(), &QTextDocument::contentsChange);
@@ -229,7 +230,7 @@ TEST_F(SyncedLyricsTest, TheCurrentLineFollowsThePlayersPositionAndASeek)
     player->seek(52'000'000);
     ASSERT_TRUE(waitUntil([this] { return line() == 10; }, kWaitMs));
     EXPECT_EQ(highlighted(), QStringLiteral("Names I used to know"));
-    EXPECT_FALSE(window->follow().nextLineTimer()->isActive()) << "nothing to wait for";
+    EXPECT_FALSE(window->following().nextLineTimer()->isActive()) << "nothing to wait for";
 }
 
 TEST_F(SyncedLyricsTest, AHandOnTheScrollBarHoldsTheBoxWhileTheHighlightMovesOn)
@@ -323,7 +324,7 @@ TEST_F(SyncedLyricsTest, AltArrowsMoveTheLyricsAndTheFixIsSavedWithThem)
     EXPECT_EQ(lrclib.site().requests().size(), 1) << "answered from the cache file";
     ASSERT_EQ(window->resultRowCount(), 1);
     ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
-    EXPECT_EQ(window->follow().offsetMs(), 1000);
+    EXPECT_EQ(window->following().offsetMs(), 1000);
     EXPECT_TRUE(waitUntil([this] { return line() == 4; }, kWaitMs))
         << "19.8 s a second early: the line at 20 s";
 }
@@ -518,7 +519,7 @@ TEST_F(SyncedLyricsTest, AnOffsetPastAnHourIsHeldToAnHour)
     engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
     ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
     ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
-    EXPECT_EQ(window->follow().offsetMs(), -3600000);
+    EXPECT_EQ(window->following().offsetMs(), -3600000);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
@@ -527,14 +528,14 @@ TEST_F(SyncedLyricsTest, AnOffsetPastAnHourIsHeldToAnHour)
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset -3600.0 s"));
-    EXPECT_EQ(window->follow().offsetMs(), -3600000);
+    EXPECT_EQ(window->following().offsetMs(), -3600000);
 
     window->clearResults();
     engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
     ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
     EXPECT_EQ(lrclib.site().requests().size(), 2) << "the second answered from the cache file";
     ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
-    EXPECT_EQ(window->follow().offsetMs(), -3600000);
+    EXPECT_EQ(window->following().offsetMs(), -3600000);
 }
 
 // A player that says its Rate is infinite (and plays on as before): the rate is taken as 1, and
@@ -548,8 +549,8 @@ TEST_F(SyncedLyricsTest, ARateNoPlayerHasLeavesTheLinesToTheirTime)
     player->announce({{QStringLiteral("Rate"), std::numeric_limits<double>::infinity()}});
     ASSERT_TRUE(
         waitUntil([this] { return window->playerPosition()->position().rate == 1.0; }, kWaitMs));
-    EXPECT_TRUE(window->follow().nextLineTimer()->isActive());
-    EXPECT_GT(window->follow().nextLineTimer()->interval(), 100);
+    EXPECT_TRUE(window->following().nextLineTimer()->isActive());
+    EXPECT_GT(window->following().nextLineTimer()->interval(), 100);
     EXPECT_LT(line(), 39) << "not run to the end";
 }
 

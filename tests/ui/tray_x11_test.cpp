@@ -1,4 +1,5 @@
 #include "search/searchengine.h"
+#include "support/fakewindowtitles.h"
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
@@ -125,12 +126,16 @@ TEST_F(TrayTest, TheTrayIconTakesBothWindowsAndGivesThemBack)
 // player's song.
 TEST_F(TrayTest, TheMenuShowsQuitsAndTheTooltipNamesTheSong)
 {
-    LyricsWindow *lyrics = window.lyricsWindow();
     window.minimiseToTray();
     QSystemTrayIcon *icon = window.trayIcon();
     ASSERT_NE(icon, nullptr);
-    lyrics->controls().winamp1->setText(QStringLiteral("Some Band - Hello"));
+    FakeWindowTitles titles;
+    titles.title = QStringLiteral("3. Some Band - Hello - Winamp");
+    window.setWindowTitleSource(&titles);
+    const auto forget = qScopeGuard([this] { window.setWindowTitleSource(nullptr); });
+    window.autoget().look();
     EXPECT_EQ(window.trayToolTip(), QStringLiteral("Some Band - Hello"));
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Some Band - Hello"));
 
     QMenu *menu = icon->contextMenu();
     ASSERT_NE(menu, nullptr);
