@@ -145,6 +145,12 @@ void SyncedFollowing::sync()
         m_nextLine->start(int(std::clamp<qint64>(due - now, 1, std::numeric_limits<int>::max())));
 }
 
+void SyncedFollowing::setReadInterval(int ms)
+{
+    if (m_position)
+        m_position->setReadInterval(ms);
+}
+
 QString SyncedFollowing::besideSongPath() const
 {
     if (!m_following)

@@ -63,6 +63,9 @@ public:
     // Takes the position anew: the line it reaches, and aims at the next one.
     void sync();
 
+    // Tests read the player's position more often than it is read in use.
+    void setReadInterval(int ms);
+
 Q_SIGNALS:
     // Following began: the lines of document are shown, one a line.
     void started(const LrcDocument &document);

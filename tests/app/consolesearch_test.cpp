@@ -231,3 +231,42 @@ TEST_F(ConsoleSearchTest, LrclibRowsCarryTheirSyncedTextAndTheQueryNamesTheSong)
 }
 
 } // namespace
+
+namespace {
+
+// The row picked in the window for a song is the command line's first row too, and its lyrics
+// are the ones printed.
+TEST_F(ConsoleSearchTest, ThePickedRowComesFirst)
+{
+    const QByteArray end = "\x01\x02\x03";
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("Some Band - Picked.lyr")),
+                          "0:yes:High:Some Band:Picked:first words" + end + "1:no" + end + "2:no" +
+                              end + "3:yes:High:Some Band:Picked:chosen words\x02" + end + "4:no" +
+                              end + "pick:3:1" + end));
+    const Outcome text = melvane(
+        {QStringLiteral("--search"), QStringLiteral("Some Band"), QStringLiteral("Picked")});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out, "LyricIndex\tHigh\tSome Band\tPicked\nLyricVault\tHigh\tSome Band\tPicked\n"
+                        "\nchosen words\n");
+}
+
+// Text output shows what a server sent without letting it steer the terminal; JSON lines end in
+// LF alone.
+TEST_F(ConsoleSearchTest, ServerTextCannotSteerTheTerminalAndJsonLinesEndInLf)
+{
+    const QByteArray end = "\x01\x02\x03";
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("Some Band - Odd.lyr")),
+                          "0:yes:High:Some \x1b[2JBand:Odd:one\r\r\ntwo\x1b]0;title\x07" + end +
+                              "1:no" + end + "2:no" + end + "3:no" + end + "4:no" + end));
+    const Outcome text =
+        melvane({QStringLiteral("--search"), QStringLiteral("Some Band"), QStringLiteral("Odd")});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out,
+              "LyricVault\tHigh\tSome \\x1B[2JBand\tOdd\n\none\n\ntwo\\x1B]0;title\\x07\n");
+    const Outcome json = melvane({QStringLiteral("--search"), QStringLiteral("--json"),
+                                  QStringLiteral("Some Band"), QStringLiteral("Odd")});
+    const QJsonObject row = QJsonDocument::fromJson(json.out)["rows"][0].toObject();
+    EXPECT_EQ(row["lyrics"].toString(), QStringLiteral("one\n\ntwo\x1b]0;title\x07"));
+}
+
+} // namespace

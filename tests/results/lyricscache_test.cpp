@@ -5,6 +5,7 @@
 #include "results/listingwalk.h"
 #include "results/resultstore.h"
 #include "support/enginefixture.h"
+#include "support/fakelrclib.h"
 #include "support/fixtures.h"
 #include "support/fixturesites.h"
 #include "support/qtprinters.h"
@@ -547,6 +548,60 @@ TEST_F(LyricsCacheTest, AFileOfOneMoreThanTenThousandBytesLoadsWhole)
     ASSERT_TRUE(search(QStringLiteral("a"), QStringLiteral("b")));
     EXPECT_EQ(engine->results().find({0, 0})->lyrics, QString::fromLatin1(lyrics));
     EXPECT_EQ(seen.lyrics, QString::fromLatin1(lyrics));
+}
+
+} // namespace
+
+namespace {
+
+// When LRCLIB alone cannot be reached the sites' answers are kept, without LRCLIB's record; the
+// next search of the song answers from the file at once and asks LRCLIB alone, whose record then
+// joins the file. A site that fails still keeps the whole search out of the cache.
+TEST_F(LyricsCacheTest, WhenLrclibAloneFailsTheSitesAnswersAreKept)
+{
+    serveFixtures();
+    DeploymentConfig config = sites.config();
+    config.lrclibEnabled = true;
+    config.lrclibBase = QUrl(QStringLiteral("http://127.0.0.1:1")); // nothing listens there
+    makeEngine(config);
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(seen.outcomeOf(kLrclibSource).end, SourceEnd::Failed);
+    EXPECT_EQ(seen.outcomeOf(kLrclibSource).reason, QStringLiteral("Connection refused"));
+    EXPECT_TRUE(seen.finished[0].sourceFailed);
+    EXPECT_TRUE(seen.finished[0].cacheable);
+    const QString file = cacheFile("Some Band - Hello.lyr");
+    const QByteArray five = fileBytes(file);
+    EXPECT_EQ(decodeLyricsCache(five).recorded, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(five.contains(kEnd + "5:"));
+    const int rows = int(seen.rows.size());
+
+    // LRCLIB back: the sites are not asked again; LRCLIB is, and its record is added.
+    FakeLrclib lrclib;
+    ASSERT_TRUE(lrclib.listen());
+    config.lrclibBase = lrclib.base();
+    lrclib.onGet("artist_name=Some%20Band&track_name=Hello",
+                 FakeLrclib::reply(200, R"({"trackName":"Hello","artistName":"Some Band",)"
+                                        R"("plainLyrics":"from lrclib"})"));
+    makeEngine(config);
+    const int asked = connections();
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    EXPECT_EQ(int(seen.rows.size()), rows) << "the file's rows at once";
+    EXPECT_TRUE(engine->isSearching()) << "while LRCLIB is asked";
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(connections(), asked) << "no site asked again";
+    EXPECT_EQ(lrclib.site().requests().size(), 1);
+    EXPECT_EQ(int(seen.rows.size()), rows + 1);
+    EXPECT_TRUE(seen.finished.last().fromCache);
+    const QByteArray six = fileBytes(file);
+    EXPECT_TRUE(six.startsWith(five)) << "the five records kept byte for byte";
+    EXPECT_EQ(decodeLyricsCache(six).recorded, (QList<int>{0, 1, 2, 3, 4, kLrclibSource}));
+
+    // The third time nothing is asked at all.
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello")));
+    EXPECT_FALSE(engine->isSearching());
+    EXPECT_EQ(lrclib.site().requests().size(), 1);
+    EXPECT_EQ(connections(), asked);
 }
 
 } // namespace

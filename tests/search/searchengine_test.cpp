@@ -389,3 +389,54 @@ TEST_F(SearchEngineTest, EmptyNamesAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A new page site is one row of the site table and the page it answers with: its template and
+// name steps make its request, its cut finds its lyrics, and its record joins the cache file.
+constexpr std::array kSeventhArtist{lowerCaseStep(), swapStep(u" ", u"_")};
+constexpr std::array kSeventhSong{lowerCaseStep(), swapStep(u" ", u"_")};
+constexpr std::array kSeventhCut{CutStep{u"<br/>", u"\r\n"}};
+const auto kSevenSites = [] {
+    std::array<SiteRule, kSourceCount + 1> rules{};
+    std::copy(kSiteRules.begin(), kSiteRules.end(), rules.begin());
+    rules.back() = SiteRule{
+        SourceKind::Page,  "Check10",    0,
+        "seventh.invalid", "Seventh",    u"/words/ARTIST/SONG",
+        kSeventhArtist,    kSeventhSong, {u"<div class=\"words\">", 0, u"</div>", 0, kSeventhCut}};
+    return rules;
+}();
+
+TEST_F(SearchEngineTest, ASeventhPageSiteIsOneRowOfTheTable)
+{
+    FakeLyricsSite seventh;
+    ASSERT_TRUE(seventh.listen());
+    seventh.setScript(SiteScript::httpOk("<html><div class=\"words\">First line<br/>Second</div>"));
+    DeploymentConfig config = sites.config();
+    config.sources.append({*HostPort::parse(seventh.hostWithPort()), QStringLiteral("Seventh")});
+    engine = std::make_unique<SearchEngine>(SourceTable(config, kSevenSites),
+                                            ProgramFolder(home.path(), home.path()), prompts);
+    engine->setTimings({1, 3000, 3000});
+    seen = SearchRecorder();
+    seen.listenTo(*engine);
+    const int seventhIndex = kSourceCount;
+    enableOnly({seventhIndex});
+
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello World")));
+    ASSERT_TRUE(waitDone());
+    ASSERT_EQ(seventh.requestPaths(), QList<QByteArray>{"/words/some_band/hello_world"});
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(seen.rows[0].engine, QStringLiteral("Seventh"));
+    EXPECT_EQ(seen.rows[0].key, (RowKey{seventhIndex, 0}));
+    EXPECT_EQ(seen.lyrics, QStringLiteral("First line\r\nSecond"));
+    EXPECT_TRUE(fileBytes(engine->cacheFilePath())
+                    .endsWith("6:yes:High:Some Band:Hello World:First line\r\nSecond\x01\x02\x03"));
+
+    ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello World")));
+    EXPECT_TRUE(seen.finished.last().fromCache);
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(seen.rows[0].engine, QStringLiteral("Seventh"));
+    EXPECT_EQ(seventh.requestPaths().size(), 1);
+}
+
+} // namespace

@@ -561,3 +561,47 @@ TEST_F(LyricsWindowTest, APrintedPageCarriesTheSongAndMargins)
 }
 
 } // namespace
+
+namespace {
+
+// The row the person shows is kept for the song: the next time it comes up, from its file, that
+// row is shown and selected. Going back to the first row forgets the choice.
+TEST_F(LyricsWindowTest, ThePickedRowIsShownFirstWhenTheSongComesBack)
+{
+    const QByteArray file = "0:yes:High:a:b:first words" + kEnd + "1:no" + kEnd + "2:no" + kEnd +
+                            "3:yes:High:c:d:second\x02Medium:e:f:third words\x02" + kEnd + "4:no" +
+                            kEnd;
+    listFromCache(file);
+    QTreeWidget *list = lyrics->controls().ListView1;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    QTreeWidgetItem *third = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (list->topLevelItem(i)->text(3) == QStringLiteral("f"))
+            third = list->topLevelItem(i);
+    }
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(list->currentItem(), third);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(third).center());
+    ASSERT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("third words"));
+    EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))), file + "pick:3:2" + kEnd);
+
+    engine->startSearch(QStringLiteral("x"), QStringLiteral("y"));
+    ASSERT_FALSE(engine->isSearching());
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(3), QStringLiteral("f")) << "shown and selected";
+    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("third words"));
+    EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))), file + "pick:3:2" + kEnd)
+        << "showing it again is no new choice";
+
+    // The first row again: no choice to keep.
+    QTreeWidgetItem *first = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (list->topLevelItem(i)->text(0) == label(0))
+            first = list->topLevelItem(i);
+    }
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
+    EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))), file);
+}
+
+} // namespace
