@@ -16,10 +16,16 @@ _melvane()
             COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8' -- "$cur"))
             return
             ;;
+        --publish)
+            compopt -o filenames 2>/dev/null
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -f -X '!*.[lL][rR][cC]' -- "$cur") $(compgen -d -- "$cur"))
+            return
+            ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--home --search --search-playing --now-playing --json --lrc
-            --library --overwrite --jobs --help --version' -- "$cur"))
+            --library --overwrite --jobs --publish --follow --help --version' -- "$cur"))
     fi
 }
 complete -F _melvane melvane

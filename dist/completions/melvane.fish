@@ -11,3 +11,5 @@ complete -c melvane -l lrc -d 'Print the first result with timings as an LRC fil
 complete -c melvane -l library -x -a '(__fish_complete_directories)' -d 'Write lyrics beside the music files of a folder'
 complete -c melvane -l overwrite -d 'With --library: replace the lyrics files there'
 complete -c melvane -l jobs -x -a '1 2 3 4 5 6 7 8' -d 'With --library: LRCLIB requests at once'
+complete -c melvane -l publish -r -F -a '(__fish_complete_suffix .lrc)' -d 'Publish the timed lyrics of an LRC file to LRCLIB'
+complete -c melvane -l follow -d 'Print each line of the playing song as it is sung'

@@ -17,7 +17,8 @@ const QString kUsage = QStringLiteral("Usage: melvane [--home <dir>]\n"
                                       "       melvane --now-playing\n"
                                       "       melvane [--home <dir>] --library <dir> [--overwrite] "
                                       "[--jobs <n>] [--json]\n"
-                                      "       melvane [--home <dir>] --publish <file.lrc>\n");
+                                      "       melvane [--home <dir>] --publish <file.lrc>\n"
+                                      "       melvane [--home <dir>] --follow [--json]\n");
 
 // The options QGuiApplication and QApplication take from the command line themselves.
 const char *const kQtValueOptions[] = {
@@ -78,6 +79,14 @@ struct Options {
                             QStringLiteral("With --library: at most <n> LRCLIB requests at once, "
                                            "1 to 8 (default 4)."),
                             QStringLiteral("n")};
+    QCommandLineOption follow{
+        QStringLiteral("follow"),
+        QStringLiteral("Follow the player as the window does and print each line of the playing "
+                       "song's lyrics as it is sung, one line each; an empty line when the song "
+                       "has no lyrics with timings, between songs and when nothing plays. With "
+                       "--json, one object a line for status bars: {\"text\", \"tooltip\", "
+                       "\"class\"}, class synced, plain, none or paused. Runs until SIGINT or "
+                       "SIGTERM (exit 0); exit 2 without a session bus.")};
     QCommandLineOption publish{
         QStringLiteral("publish"),
         QStringLiteral("Publish the timed lyrics of <file>, an LRC file, to LRCLIB for everyone: "
@@ -104,7 +113,8 @@ void describe(QCommandLineParser &parser, const Options &options)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({options.help, options.version, options.home, options.search,
                        options.searchPlaying, options.nowPlaying, options.json, options.lrc,
-                       options.library, options.overwrite, options.jobs, options.publish});
+                       options.library, options.overwrite, options.jobs, options.publish,
+                       options.follow});
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -207,16 +217,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return usageError(QStringLiteral("--json and --lrc go apart"));
     const int modes = int(parser.isSet(options.search)) + int(parser.isSet(options.searchPlaying)) +
                       int(parser.isSet(options.nowPlaying)) + int(parser.isSet(options.library)) +
-                      int(parser.isSet(options.publish));
+                      int(parser.isSet(options.publish)) + int(parser.isSet(options.follow));
     if (modes > 1)
-        return usageError(QStringLiteral(
-            "--search, --search-playing, --now-playing, --library and --publish go alone"));
+        return usageError(QStringLiteral("--search, --search-playing, --now-playing, --library, "
+                                         "--publish and --follow go alone"));
     if (parser.isSet(options.publish))
         return parsePublish(parser, options, std::move(line));
     if (parser.isSet(options.library))
         return parseLibrary(parser, options, std::move(line));
     if (parser.isSet(options.overwrite) || parser.isSet(options.jobs))
         return usageError(QStringLiteral("--overwrite and --jobs go with --library"));
+    if (parser.isSet(options.follow)) {
+        if (!names.isEmpty() || line.lrc)
+            return usageError(QStringLiteral("--follow takes --json and nothing more"));
+        line.mode = Mode::Follow;
+        return line;
+    }
     if (parser.isSet(options.nowPlaying)) {
         if (!names.isEmpty() || line.json || line.lrc)
             return usageError(QStringLiteral("--now-playing takes nothing more"));

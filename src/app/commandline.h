@@ -15,6 +15,7 @@ struct CommandLine {
         NowPlaying,
         Library,
         Publish,
+        Follow,
         Help,
         Version,
         UsageError

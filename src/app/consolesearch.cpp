@@ -1,8 +1,9 @@
 #include "consolesearch.h"
 
+#include "app/consoleprompts.h"
+
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
-#include "platform/prompts.h"
 #include "platform/reporttext.h"
 #include "player/lrc.h"
 #include "player/mprisfollower.h"
@@ -27,37 +28,9 @@ void writeBytes(const QByteArray &bytes, std::FILE *to)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
 }
 
-// One line on standard error, after "melvane: ", made safe for a terminal.
 void say(std::FILE *err, const QString &text)
 {
-    writeBytes("melvane: " + escapedForReport(text).toLocal8Bit() + '\n', err);
-}
-
-// Message boxes become lines on standard error.
-class ConsolePrompts final : public Prompts {
-public:
-    explicit ConsolePrompts(std::FILE *err)
-        : m_err(err)
-    {}
-    void message(const QString &text, PromptIcon) override { say(m_err, text); }
-    std::optional<QString> saveFileName(const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    bool askYesNo(const QString &) override { return false; }
-
-private:
-    std::FILE *m_err;
-};
-
-// The options of settings.ini, read as the window reads them.
-OptionFlags optionsOf(const QString &path)
-{
-    OptionFlags options;
-    options.sortByRelevancy = true; // as without a settings file
-    if (const std::optional<QList<QString>> lines = settingsfile::readLines(path))
-        return SettingsRecord::decode(*lines).options(options);
-    return options;
+    sayOnConsole(err, text);
 }
 
 // What the players on the bus have all answered within, even when one of them hangs: the list
@@ -219,7 +192,7 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
     EngineTimings timings;
     timings.startMs = 0;
     engine.setTimings(timings);
-    engine.options() = optionsOf(folder.filePath(QStringLiteral("settings.ini")));
+    engine.options() = settingsOptions(folder.filePath(QStringLiteral("settings.ini")));
     QList<SearchResult> rows;
     QStringList failures;
     std::optional<SearchOutcome> outcome;

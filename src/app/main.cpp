@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/consolesearch.h"
+#include "app/followrun.h"
 #include "app/libraryrun.h"
 #include "app/programshell.h"
 #include "app/publishrun.h"
@@ -8,8 +9,8 @@
 #include "platform/autostart.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
-#include "platform/standardoutput.h"
 #include "platform/reporttext.h"
+#include "platform/standardoutput.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
 #include "player/mprisfollower.h"
@@ -90,6 +91,25 @@ int runPublish(const melvane::CommandLine &line)
     QObject::connect(&run, &melvane::PublishConsoleRun::finished, &run,
                      [](int code) { QCoreApplication::exit(code); });
     run.start();
+    return QCoreApplication::exec();
+}
+
+int runFollow(const melvane::CommandLine &line)
+{
+    const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
+    if (folder.isEmpty())
+        return 2;
+    melvane::FollowRun run(folder, melvane::loadDeploymentConfig(folder),
+                           line.json ? melvane::FollowOutput::Json : melvane::FollowOutput::Text,
+                           stdout, stderr);
+    if (const int code = run.start(); code != 0)
+        return code;
+    // Followed until told to end, which is no failure.
+    melvane::TerminationSignals terminations;
+    QObject::connect(&terminations, &melvane::TerminationSignals::received, &run,
+                     [] { QCoreApplication::exit(0); });
+    QObject::connect(&run, &melvane::FollowRun::outputClosed, &run,
+                     [] { QCoreApplication::exit(0); });
     return QCoreApplication::exec();
 }
 
@@ -216,6 +236,12 @@ int runCommandLine(const melvane::CommandLine &line, int argc, char **argv)
     case melvane::CommandLine::Mode::NowPlaying: {
         QCoreApplication app(argc, argv);
         return melvane::runNowPlaying();
+    }
+    case melvane::CommandLine::Mode::Follow: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+        return runFollow(line);
     }
     }
     return 0;

@@ -121,6 +121,15 @@ OptionFlags SettingsRecord::options(OptionFlags base) const
     return base;
 }
 
+OptionFlags settingsOptions(const QString &settingsPath)
+{
+    OptionFlags options;
+    options.sortByRelevancy = true; // as without a settings file
+    if (const std::optional<QList<QString>> lines = settingsfile::readLines(settingsPath))
+        return SettingsRecord::decode(*lines).options(options);
+    return options;
+}
+
 QList<QString> SettingsRecord::encode() const
 {
     return {

@@ -56,4 +56,8 @@ struct SettingsRecord {
     OptionFlags options(OptionFlags base = {}) const;
 };
 
+// The search's options settings.ini keeps, as the windows read them; without a file, the boxes
+// as they first are.
+OptionFlags settingsOptions(const QString &settingsPath);
+
 } // namespace melvane

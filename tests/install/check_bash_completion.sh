@@ -7,7 +7,7 @@ source "$1"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 mkdir "$folder/My Music" "$folder/Mixes" "$folder/lyrics"
-touch "$folder/Mine.txt"
+touch "$folder/Mine.txt" "$folder/Timed.lrc"
 
 failures=0
 # expect NAME "WORDS ON THE LINE" "OFFERS, one per line, sorted"
@@ -28,8 +28,8 @@ expect() {
     fi
 }
 
-expect "every option" "melvane -" "$(printf '%s\n' --help --home --jobs --json --library --lrc \
-    --now-playing --overwrite --search --search-playing --version | sort)"
+expect "every option" "melvane -" "$(printf '%s\n' --follow --help --home --jobs --json --library \
+    --lrc --now-playing --overwrite --publish --search --search-playing --version | sort)"
 expect "the search options" "melvane --se" "$(printf '%s\n' --search --search-playing)"
 expect "after an artist" "melvane --search 'Some Band' --j" "$(printf '%s\n' --jobs --json)"
 expect "folders for --home, a space kept" "melvane --home '$folder/M'" \
@@ -37,6 +37,8 @@ expect "folders for --home, a space kept" "melvane --home '$folder/M'" \
 expect "folders for --library, no files" "melvane --library '$folder/'" \
     "$(printf '%s\n' "$folder/Mixes" "$folder/My Music" "$folder/lyrics" | sort)"
 expect "jobs" "melvane --library /m --jobs ''" "$(seq 1 8)"
+expect "LRC files and folders for --publish" "melvane --publish '$folder/'" \
+    "$(printf '%s\n' "$folder/Mixes" "$folder/My Music" "$folder/Timed.lrc" "$folder/lyrics" | sort)"
 expect "nothing for an artist" "melvane --search S" ""
 
 if complete -p melvane | grep -q -- '-F _melvane'; then
