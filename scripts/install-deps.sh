@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
     xvfb xauth dbus-daemon
-    poppler-utils trayer xdotool imagemagick openbox
+    poppler-utils trayer xdotool x11-utils imagemagick openbox
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev mandoc
     hyperfine curl

@@ -40,7 +40,10 @@ void SyncedFollowing::setFollower(const MprisFollower *follower)
         return;
     m_position = new MprisPosition(m_follower->bus(), this);
     connect(m_position, &MprisPosition::moved, this, &SyncedFollowing::sync);
-    connect(m_follower, &MprisFollower::changed, this, [this] { refresh(false); });
+    connect(m_follower, &MprisFollower::changed, this, [this] {
+        refresh(false);
+        Q_EMIT playerChanged();
+    });
     refresh(false);
 }
 

@@ -72,6 +72,8 @@ Q_SIGNALS:
     // Following ended: the lyrics are shown as they came.
     void stopped();
     void lineChanged(int line);
+    // The followed player changed what or how it plays.
+    void playerChanged();
 
 private:
     void refresh(bool restart);
