@@ -60,5 +60,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' _ "$idle"
 
 bash scripts/bench-synced.sh || missed=1
+bash scripts/bench-follow.sh || missed=1
 bash scripts/bench-mpris.sh
 exit "$missed"
