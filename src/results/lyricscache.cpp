@@ -262,10 +262,10 @@ CachedSearch decodeLyricsCache(const QByteArray &bytes, std::span<const SiteRule
         if (rules[source].kind != SourceKind::Listing) {
             CachedResult result;
             result.source = source;
-            result.relevancy = takeField(record).toString();
-            result.artist = takeField(record).toString();
-            result.song = takeField(record).toString();
-            result.lyrics = record.toString();
+            result.relevancy = fieldText(takeField(record).toString());
+            result.artist = fieldText(takeField(record).toString());
+            result.song = fieldText(takeField(record).toString());
+            result.lyrics = fieldText(record.toString());
             if (!result.lyrics.isEmpty())
                 found.results.append(result);
             continue;
@@ -278,10 +278,10 @@ CachedSearch decodeLyricsCache(const QByteArray &bytes, std::span<const SiteRule
             CachedResult result;
             result.source = source;
             result.number = ++matchCounter;
-            result.relevancy = takeField(match).toString();
-            result.artist = takeField(match).toString();
-            result.song = takeField(match).toString();
-            result.lyrics = match.toString();
+            result.relevancy = fieldText(takeField(match).toString());
+            result.artist = fieldText(takeField(match).toString());
+            result.song = fieldText(takeField(match).toString());
+            result.lyrics = fieldText(match.toString());
             if (!result.lyrics.isEmpty())
                 found.results.append(result);
         }

@@ -194,6 +194,11 @@ TEST(LyricsCacheFile, ReadsWhatADamagedFileStillHolds)
         {"empty lyrics are no row",
          "0:yes:High:a:b:" + kEnd + "5:yes:H:a:b::0::\x02H:c:d::0:w:\x02" + kEnd,
          {"5/2/H/c/d/w"}},
+        {"pieces of terminators in fields are not read",
+         "2:yes:H\x01:a:b:\x02" + kEnd +
+             "3:yes:H:a\x03:b:\x01\x02H:c:d:e\x03"
+             "f\x02",
+         {"3/2/H/c/d/ef"}},
         {"empty", "", {}},
     };
     for (const Case &c : cases)
