@@ -89,7 +89,9 @@ void readApiRows(QStringView record, int source, QList<CachedResult> &results)
         result.album = apiText(takeField(row));
         result.seconds = std::clamp(takeField(row).toInt(), 0, lrclib::kMaxSeconds);
         result.lyrics = apiText(takeField(row));
-        result.synced = apiText(row);
+        result.synced = apiText(takeField(row));
+        // A record written before the lyricsfile was kept ends with the synced lyrics.
+        result.lyricsfile = apiText(takeField(row));
         if (!result.lyrics.isEmpty())
             results.append(result);
     }
@@ -132,7 +134,12 @@ QByteArray apiRecord(const ResultStore &store, int source)
         rows += apiField(match->relevancy) + colon + apiField(match->artist) + colon +
                 apiField(match->song) + colon + apiField(match->album) + colon +
                 QString::number(match->seconds) + colon + apiField(match->lyrics) + colon +
-                apiField(match->synced) + kMatchTerminator;
+                apiField(match->synced);
+        // Only when there is one: a reader that knows no lyricsfile takes all after the synced
+        // lyrics' ":" for them.
+        if (!match->lyricsfile.isEmpty())
+            rows += colon + apiField(match->lyricsfile);
+        rows += kMatchTerminator;
     }
     return (rows.isEmpty() ? key + QStringLiteral(":no") : key + QStringLiteral(":yes:") + rows)
         .toLatin1();
