@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         store.match({result.source, result.number}) = {
             result.relevancy, result.artist, result.song,  result.album,
             result.seconds,   result.lyrics, result.synced};
+        store.match({result.source, result.number}).lyricsfile = result.lyricsfile;
     }
 
     // Characters 1, 2 and 3 inside a field must not forge a record or a match.

@@ -13,7 +13,7 @@ cmake --build build-fuzz --parallel "$(nproc)" --target fuzzers
 mkdir -p build-fuzz/findings
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for harness in cutting listing cache settings title request; do
+for harness in cutting listing cache settings title request lrc lyricsfile; do
     work=build-fuzz/corpus/$harness
     mkdir -p "$work"
     echo "fuzz_$harness: ${seconds} s"

@@ -14,6 +14,7 @@ packages=(
     hyperfine curl
     libssl3 ca-certificates openssl libssl-dev
     libtag1-dev flac vorbis-tools lame
+    libyaml-cpp-dev
 )
 
 missing=()

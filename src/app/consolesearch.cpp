@@ -5,8 +5,8 @@
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
 #include "platform/reporttext.h"
-#include "player/lrc.h"
 #include "player/mprisfollower.h"
+#include "results/lyricsfile.h"
 #include "search/searchengine.h"
 
 #include <QEventLoop>
@@ -161,9 +161,10 @@ bool printLrc(const SearchEngine &engine, const QList<SearchResult> &rows, std::
         const FoundMatch *match = engine.matchOfRow(row);
         if (!match || match->synced.isEmpty())
             continue;
-        writeBytes(lrc::writeSynced(match->synced,
+        writeBytes(
+            lyricsfile::writeSynced(match->synced, match->lyricsfile,
                                     {match->artist, match->song, match->album, match->seconds}),
-                   out);
+            out);
         return true;
     }
     return false;

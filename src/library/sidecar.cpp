@@ -2,6 +2,7 @@
 
 #include "model/searchresult.h"
 #include "player/lrc.h"
+#include "results/lyricsfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,8 +46,9 @@ Sidecar make(const FoundMatch &match, const AudioTags &tags)
     if (match.synced.isEmpty() && match.lyrics == lrclib::kInstrumental)
         return {};
     if (!match.synced.isEmpty()) {
-        return {Sidecar::Kind::Synced, lrc::writeSynced(match.synced, {tags.artist, tags.title,
-                                                                       tags.album, tags.seconds})};
+        return {Sidecar::Kind::Synced,
+                lyricsfile::writeSynced(match.synced, match.lyricsfile,
+                                        {tags.artist, tags.title, tags.album, tags.seconds})};
     }
     QString text = match.lyrics;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -33,7 +33,7 @@ struct SearchResult {
 };
 
 // One result a source found: what its row shows and its lyrics; LRCLIB's also its album,
-// length and lyrics with timings.
+// length, lyrics with timings and word timings.
 struct FoundMatch {
     QString relevancy;
     QString artist;
@@ -42,6 +42,9 @@ struct FoundMatch {
     int seconds = 0;
     QString lyrics; // plain, lines ended by CR LF
     QString synced; // time-stamped (LRC); empty when there is none
+    // LRCLIB's lyricsfile as it came (YAML, at most lyricsfile::kMaxBytes): the words' times,
+    // laid on the synced lines when they are shown or saved. Empty when there is none.
+    QString lyricsfile{};
 };
 
 } // namespace melvane

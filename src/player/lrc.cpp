@@ -40,14 +40,14 @@ QChar at(QStringView text, qsizetype i)
     return i < text.size() ? text[i] : QChar();
 }
 
-// The fraction ".f", ".ff", ".fff" (or with ":") and the "]" after it, from text[i]: its length
-// and milliseconds, or 0 when there is none.
-qsizetype fractionAt(QStringView text, qsizetype i, qint64 *ms)
+// The fraction ".f", ".ff", ".fff" (or with ":") and the close after it, from text[i]: its
+// length and milliseconds, or 0 when there is none.
+qsizetype fractionAt(QStringView text, qsizetype i, QChar close, qint64 *ms)
 {
     if (at(text, i) != u'.' && at(text, i) != u':')
         return 0;
     const int count = digitsAt(text, i + 1, 3);
-    if (count < 1 || count > 3 || at(text, i + 1 + count) != u']')
+    if (count < 1 || count > 3 || at(text, i + 1 + count) != close)
         return 0;
     static constexpr qint64 kScale[] = {0, 100, 10, 1};
     *ms = number(text.sliced(i + 1, count)) * kScale[count];
@@ -55,12 +55,13 @@ qsizetype fractionAt(QStringView text, qsizetype i, qint64 *ms)
 }
 
 // A stamp at the start of text: [m:ss], [mm:ss.f], [mm:ss.ff], [mm:ss.fff] and the hours form
-// [h:mm:ss.ff], one to three digits before the first colon. Its length and time; 0 when no
-// stamp begins there, -1 for the time when its fields are out of range. Each character is
-// looked at once, so a line of stamps is read in time linear in its length.
-qsizetype readStamp(QStringView text, qint64 *ms)
+// [h:mm:ss.ff], one to three digits before the first colon; a word stamp has "<" and ">" for
+// the brackets. Its length and time; 0 when no stamp begins there, -1 for the time when its
+// fields are out of range. At most a stamp's length is looked at, so a line of stamps is read
+// in time linear in its length.
+qsizetype readStamp(QStringView text, qint64 *ms, QChar open = u'[', QChar close = u']')
 {
-    if (at(text, 0) != u'[')
+    if (at(text, 0) != open)
         return 0;
     const int firstDigits = digitsAt(text, 1, 3);
     if (firstDigits < 1 || firstDigits > 3 || at(text, 1 + firstDigits) != u':')
@@ -76,9 +77,9 @@ qsizetype readStamp(QStringView text, qint64 *ms)
         const qint64 third = number(text.sliced(i + 1, 2));
         const qsizetype j = i + 3;
         qsizetype length = 0;
-        if (at(text, j) == u']')
+        if (at(text, j) == close)
             length = j + 1;
-        else if (const qsizetype tail = fractionAt(text, j, &fraction))
+        else if (const qsizetype tail = fractionAt(text, j, close, &fraction))
             length = j + tail;
         if (length > 0) {
             *ms = second >= 60 || third >= 60
@@ -89,9 +90,9 @@ qsizetype readStamp(QStringView text, qint64 *ms)
         fraction = 0;
     }
     qsizetype length = 0;
-    if (at(text, i) == u']')
+    if (at(text, i) == close)
         length = i + 1;
-    else if (const qsizetype tail = fractionAt(text, i, &fraction))
+    else if (const qsizetype tail = fractionAt(text, i, close, &fraction))
         length = i + tail;
     if (length == 0)
         return 0;
@@ -155,6 +156,169 @@ QString headerValue(const QString &value)
     return kept.trimmed();
 }
 
+// The text of a timed line after its line stamps, with its word stamps read out.
+struct LineBody {
+    QString text;
+    // Raw word times; the first word is sung at the line's time when leadsIn.
+    QList<LrcWord> words;
+    bool leadsIn = false;
+    // The first word stamp read, which tells which of the line's stamps its words belong to.
+    qint64 firstStampMs = -1;
+};
+
+// Appends a piece of a line to its text: blanks where two pieces meet are one blank. The part
+// appended.
+QString appendPiece(QString &text, QStringView piece)
+{
+    if (text.isEmpty() || text.back().isSpace()) {
+        qsizetype blanks = 0;
+        while (blanks < piece.size() && piece[blanks].isSpace())
+            ++blanks;
+        piece = piece.sliced(blanks);
+    }
+    text += piece;
+    return piece.toString();
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// Reads the word stamps of rest. Every character is looked at a bounded number of times: a "<"
+// that begins no stamp is passed by one character.
+LineBody readBody(QStringView rest)
+{
+    LineBody body;
+    struct Stamp {
+        qsizetype at;
+        qsizetype length;
+        qint64 ms;
+    };
+    QList<Stamp> stamps;
+    for (qsizetype i = rest.indexOf(u'<'); i >= 0 && i < rest.size(); i = rest.indexOf(u'<', i)) {
+        qint64 ms = 0;
+        const qsizetype length = readStamp(rest.sliced(i), &ms, u'<', u'>');
+        if (length == 0 || ms < 0) {
+            ++i;
+            continue;
+        }
+        stamps.append({i, length, ms});
+        i += length;
+    }
+    if (stamps.isEmpty()) {
+        body.text = rest.trimmed().toString();
+        return body;
+    }
+    body.firstStampMs = stamps.first().ms;
+    // Text no word stamp times is sung with the word before it, or at the line's time.
+    auto extend = [&body](QStringView piece) {
+        if (body.words.isEmpty()) {
+            if (isBlank(piece))
+                return;
+            body.words.append({0, -1, {}});
+            body.leadsIn = true;
+        }
+        body.words.last().text += appendPiece(body.text, piece);
+    };
+    extend(rest.first(stamps.first().at));
+    for (qsizetype k = 0; k < stamps.size(); ++k) {
+        const qsizetype from = stamps[k].at + stamps[k].length;
+        const qsizetype to = k + 1 < stamps.size() ? stamps[k + 1].at : rest.size();
+        const QStringView piece = rest.sliced(from, to - from);
+        if (isBlank(piece)) {
+            // A stamp with no words after it ends the word before it.
+            if (!body.words.isEmpty() && body.words.last().endMs < 0)
+                body.words.last().endMs = stamps[k].ms;
+            if (!piece.isEmpty() && !body.words.isEmpty())
+                body.words.last().text += appendPiece(body.text, piece.first(1));
+        } else if (body.words.size() >= lrc::kMaxWordsPerLine) {
+            extend(piece);
+        } else {
+            body.words.append({stamps[k].ms, -1, appendPiece(body.text, piece)});
+        }
+    }
+    qsizetype blanks = 0;
+    while (blanks < body.text.size() && body.text[body.text.size() - 1 - blanks].isSpace())
+        ++blanks;
+    body.text.chop(blanks);
+    if (!body.words.isEmpty())
+        body.words.last().text.chop(std::min(blanks, body.words.last().text.size()));
+    return body;
+}
+
+// The words of a line's body at one of its times. Word stamps are the song's times for one of
+// the line's stamps, the last one not after them; the line's other times get them moved along.
+QList<LrcWord> wordsAt(const LineBody &body, qint64 ms, const QList<qint64> &times)
+{
+    qint64 anchor = times.first();
+    for (const qint64 time : times) {
+        if (time <= body.firstStampMs)
+            anchor = time;
+    }
+    const qint64 shift = ms - anchor;
+    QList<LrcWord> words = body.words;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        words[i].ms = i == 0 && body.leadsIn ? ms : words[i].ms + shift;
+        if (words[i].endMs >= 0)
+            words[i].endMs += shift;
+    }
+    return words;
+}
+
+// See lrc::arranged: word times kept between the line's and the next line's, in order, and
+// each word's end settled.
+void fitWords(QList<LrcWord> &words, qint64 lineMs, qint64 nextMs)
+{
+    qint64 before = lineMs;
+    for (LrcWord &word : words) {
+        if (word.ms < before || (nextMs >= 0 && word.ms > nextMs))
+            word.ms = before;
+        before = word.ms;
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const qint64 nextStart = i + 1 < words.size() ? words[i + 1].ms : nextMs;
+        LrcWord &word = words[i];
+        const bool endFits = word.endMs >= word.ms && (nextStart < 0 || word.endMs <= nextStart);
+        if (!endFits)
+            word.endMs = nextStart;
+    }
+}
+
+void fitLines(QList<LrcLine> &lines)
+{
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const qint64 next = k + 1 < lines.size() ? lines[k + 1].ms : -1;
+        LrcLine &line = lines[k];
+        fitWords(line.words, line.ms, next);
+        for (LrcCompanion &companion : line.companions)
+            fitWords(companion.words, line.ms, next);
+    }
+}
+
+// A line's text with its words as enhanced LRC, every time earlierMs earlier.
+QString wordText(const QString &text, const QList<LrcWord> &words, qint64 nextMs, qint64 earlierMs)
+{
+    if (words.isEmpty())
+        return text;
+    auto hundredths = [](qint64 ms) { return ms / 10; };
+    QString written;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const LrcWord &word = words[i];
+        written += lrc::wordStamp(word.ms - earlierMs) + word.text;
+        const qint64 nextStart = i + 1 < words.size() ? words[i + 1].ms : nextMs;
+        if (word.endMs >= 0 && (nextStart < 0 || hundredths(word.endMs) != hundredths(nextStart)))
+            written += lrc::wordStamp(word.endMs - earlierMs);
+    }
+    return written;
+}
+
+// Two texts of one line: the same words, blanks aside.
+bool sameText(const QString &a, const QString &b)
+{
+    return a.simplified() == b.simplified();
+}
+
 } // namespace
 
 QString LrcDocument::tag(const QString &name) const
@@ -176,7 +340,9 @@ qint64 clampedOffset(qint64 offsetMs)
 LrcDocument parse(QStringView text)
 {
     LrcDocument document;
+    QList<LrcLine> entries;
     qsizetype kept = 0;
+    qsizetype wordsLeft = kMaxWords;
     qsizetype start = 0;
     while (start <= text.size() && kept < kMaxLines) {
         qsizetype end = start;
@@ -200,11 +366,20 @@ LrcDocument parse(QStringView text)
             rest = rest.sliced(length);
         }
         if (!times.isEmpty()) {
-            const QString lineText = rest.trimmed().toString();
+            // A time written twice on one line is one time: the line is sung once then.
+            std::sort(times.begin(), times.end());
+            times.erase(std::unique(times.begin(), times.end()), times.end());
+            const LineBody body = readBody(rest);
             for (qint64 ms : std::as_const(times)) {
                 if (kept++ == kMaxLines)
                     break;
-                document.lines.append({ms, lineText});
+                LrcLine line{ms, body.text, {}, {}};
+                // Past the cap a line is timed as a whole.
+                if (!body.words.isEmpty() && body.words.size() <= wordsLeft) {
+                    line.words = wordsAt(body, ms, times);
+                    wordsLeft -= body.words.size();
+                }
+                entries.append(std::move(line));
             }
             continue;
         }
@@ -225,8 +400,54 @@ LrcDocument parse(QStringView text)
             ++kept;
         }
     }
-    std::stable_sort(document.lines.begin(), document.lines.end(),
+    document.lines = arranged(std::move(entries));
+    return document;
+}
+
+QList<LrcLine> arranged(QList<LrcLine> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
                      [](const LrcLine &a, const LrcLine &b) { return a.ms < b.ms; });
+    QList<LrcLine> sung;
+    sung.reserve(lines.size());
+    for (LrcLine &line : lines) {
+        if (!sung.isEmpty() && sung.last().ms == line.ms) {
+            LrcLine &first = sung.last();
+            first.companions.append({std::move(line.text), std::move(line.words)});
+            first.companions.append(line.companions);
+            continue;
+        }
+        sung.append(std::move(line));
+    }
+    fitLines(sung);
+    return sung;
+}
+
+LrcDocument withWords(LrcDocument document, const LrcDocument &timed)
+{
+    qsizetype first = 0;
+    for (LrcLine &line : document.lines) {
+        while (first < timed.lines.size() && line.ms - timed.lines[first].ms >= kStampResolutionMs)
+            ++first;
+        // Within a hundredth there are at most that many times: each line looks at a few.
+        for (qsizetype k = first;
+             k < timed.lines.size() && timed.lines[k].ms - line.ms < kStampResolutionMs; ++k) {
+            const LrcLine &other = timed.lines[k];
+            if (line.words.isEmpty() && !other.words.isEmpty() && sameText(line.text, other.text)) {
+                line.text = other.text;
+                line.words = other.words;
+            }
+            const qsizetype shared = std::min(line.companions.size(), other.companions.size());
+            for (qsizetype c = 0; c < shared; ++c) {
+                LrcCompanion &companion = line.companions[c];
+                const LrcCompanion &given = other.companions[c];
+                if (companion.words.isEmpty() && !given.words.isEmpty() &&
+                    sameText(companion.text, given.text))
+                    companion = given;
+            }
+        }
+    }
+    fitLines(document.lines);
     return document;
 }
 
@@ -238,6 +459,70 @@ int currentLine(const LrcDocument &document, qint64 positionMs)
         std::upper_bound(document.lines.begin(), document.lines.end(), shifted,
                          [](qint64 at, const LrcLine &line) { return at < line.ms; });
     return int(after - document.lines.begin()) - 1;
+}
+
+int currentWord(const LrcDocument &document, int line, qint64 positionMs)
+{
+    if (line < 0 || line >= document.lines.size())
+        return -1;
+    const QList<LrcWord> &words = document.lines[line].words;
+    const qint64 shifted = positionMs + document.offsetMs;
+    const auto after =
+        std::upper_bound(words.begin(), words.end(), shifted,
+                         [](qint64 at, const LrcWord &word) { return at < word.ms; });
+    return int(after - words.begin()) - 1;
+}
+
+qsizetype sungLength(const LrcLine &line, int word)
+{
+    qsizetype length = 0;
+    for (int i = 0; i <= word && i < line.words.size(); ++i)
+        length += line.words[i].text.size();
+    return length;
+}
+
+qint64 nextChangeMs(const LrcDocument &document, qint64 positionMs)
+{
+    const qint64 shifted = positionMs + document.offsetMs;
+    const int line = currentLine(document, positionMs);
+    qint64 next = line + 1 < document.lines.size() ? document.lines[line + 1].ms : -1;
+    if (line >= 0) {
+        const QList<LrcWord> &words = document.lines[line].words;
+        const auto word = std::upper_bound(words.begin(), words.end(), shifted,
+                                           [](qint64 at, const LrcWord &w) { return at < w.ms; });
+        if (word != words.end() && (next < 0 || word->ms < next))
+            next = word->ms;
+    }
+    return next < 0 ? -1 : next - document.offsetMs;
+}
+
+QStringList plainLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView raw = text.sliced(start, end - start);
+        start =
+            end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+        QStringView rest = raw;
+        bool timed = false;
+        for (qint64 ms = 0; const qsizetype length = readStamp(rest, &ms);) {
+            if (ms < 0)
+                break;
+            rest = rest.sliced(length);
+            timed = true;
+        }
+        QString key;
+        QString value;
+        if (timed)
+            lines.append(readBody(rest).text);
+        else if (!readTag(raw, &key, &value))
+            lines.append(raw.toString());
+    }
+    return lines;
 }
 
 QString stamp(qint64 ms)
@@ -254,6 +539,29 @@ QString stamp(qint64 ms)
         .arg(ms / 60000, 2, 10, zero)
         .arg(ms / 1000 % 60, 2, 10, zero)
         .arg(ms / 10 % 100, 2, 10, zero);
+}
+
+QString wordStamp(qint64 ms)
+{
+    QString written = stamp(ms);
+    written.front() = u'<';
+    written.back() = u'>';
+    return written;
+}
+
+QStringList timedLines(const LrcDocument &document, qint64 earlierMs)
+{
+    QStringList written;
+    written.reserve(document.lines.size());
+    for (qsizetype k = 0; k < document.lines.size(); ++k) {
+        const LrcLine &line = document.lines[k];
+        const qint64 next = k + 1 < document.lines.size() ? document.lines[k + 1].ms : -1;
+        const QString lineStamp = stamp(line.ms - earlierMs);
+        written.append(lineStamp + wordText(line.text, line.words, next, earlierMs));
+        for (const LrcCompanion &companion : line.companions)
+            written.append(lineStamp + wordText(companion.text, companion.words, next, earlierMs));
+    }
+    return written;
 }
 
 QByteArray write(const Header &header, const LrcDocument &document)
@@ -273,8 +581,8 @@ QByteArray write(const Header &header, const LrcDocument &document)
                           .arg(header.seconds % 60, 2, 10, QLatin1Char('0')));
     if (const qint64 offset = clampedOffset(header.offsetMs); offset != 0)
         tag("offset", (offset > 0 ? QStringLiteral("+") : QString()) + QString::number(offset));
-    for (const LrcLine &line : document.lines)
-        text += stamp(line.ms) + line.text + u'\n';
+    for (const QString &line : timedLines(document))
+        text += line + u'\n';
     for (const QString &line : document.untimed)
         text += line + u'\n';
     return text.toUtf8();

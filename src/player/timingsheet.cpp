@@ -11,8 +11,13 @@ TimingSheet TimingSheet::fromLyrics(QStringView text)
     TimingSheet sheet;
     const LrcDocument document = lrc::parse(text);
     if (!document.lines.isEmpty()) {
-        for (const LrcLine &line : document.lines)
-            sheet.m_lines.append({line.text, std::max<qint64>(0, line.ms - document.offsetMs)});
+        // A companion is a line of its own here, under its line's stamp.
+        for (const LrcLine &line : document.lines) {
+            const qint64 ms = std::max<qint64>(0, line.ms - document.offsetMs);
+            sheet.m_lines.append({line.text, ms});
+            for (const LrcCompanion &companion : line.companions)
+                sheet.m_lines.append({companion.text, ms});
+        }
         for (const QString &line : document.untimed)
             sheet.m_lines.append({line, -1});
     } else {
@@ -132,14 +137,14 @@ int TimingSheet::stampedCount() const
 LrcDocument TimingSheet::document() const
 {
     LrcDocument document;
+    QList<LrcLine> stamped;
     for (const TimedLine &line : m_lines) {
         if (line.isStamped())
-            document.lines.append({line.ms, line.text.trimmed()});
+            stamped.append({line.ms, line.text.trimmed()});
         else if (!line.text.trimmed().isEmpty())
             document.untimed.append(line.text.trimmed());
     }
-    std::stable_sort(document.lines.begin(), document.lines.end(),
-                     [](const LrcLine &a, const LrcLine &b) { return a.ms < b.ms; });
+    document.lines = lrc::arranged(std::move(stamped));
     return document;
 }
 

@@ -24,9 +24,10 @@ class TimingSheet final {
 public:
     TimingSheet() = default;
 
-    // Lines from lyrics. Timed lyrics (LRC) keep their stamps, moved by their offset, and lose
-    // their tags; any other text gives one unstamped line per line. Empty lines before the first
-    // line with words and after the last are dropped.
+    // Lines from lyrics. Timed lyrics (LRC) keep their stamps, moved by their offset, each line's
+    // companions after it under its stamp, and lose their tags and word stamps (a line timed
+    // anew is timed as a whole); any other text gives one unstamped line per line. Empty lines
+    // before the first line with words and after the last are dropped.
     static TimingSheet fromLyrics(QStringView text);
 
     const QList<TimedLine> &lines() const { return m_lines; }
@@ -61,8 +62,9 @@ public:
     int unstampedCount() const;
     int stampedCount() const;
 
-    // What is saved and published: the stamped lines, and the unstamped lines with words as
-    // untimed lines. No offset: the stamps are the song's own times.
+    // What is saved and published: the stamped lines (those of one stamp a line and its
+    // companions), and the unstamped lines with words as untimed lines. No offset: the stamps
+    // are the song's own times.
     LrcDocument document() const;
 
     bool operator==(const TimingSheet &) const = default;

@@ -2,6 +2,8 @@
 
 #include "model/searchresult.h"
 #include "model/songnames.h"
+#include "player/lrc.h"
+#include "results/lyricsfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,6 +61,10 @@ LrclibTrack trackOf(const QJsonObject &object)
     track.instrumental = object.value(QLatin1String("instrumental")).toBool();
     track.plainLyrics = lyricsField(object, QLatin1String("plainLyrics"));
     track.syncedLyrics = lyricsField(object, QLatin1String("syncedLyrics"));
+    // One too large to read is not kept either: it would only fill the cache.
+    track.lyricsfile = lyricsField(object, QLatin1String("lyricsfile"));
+    if (track.lyricsfile && track.lyricsfile->size() > lyricsfile::kMaxBytes)
+        track.lyricsfile.reset();
     return track;
 }
 
@@ -166,20 +171,24 @@ qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs, c
 
 QString withoutTimestamps(const QString &synced)
 {
-    static const QRegularExpression stamps(QStringLiteral("^(\\[\\d+:\\d+(?:[.:]\\d+)*\\]\\s*)+"));
-    static const QRegularExpression tag(QStringLiteral("^\\[[A-Za-z#]+:.*\\]\\s*$"));
-    QStringList lines;
-    for (QString line : synced.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        if (tag.match(line).hasMatch())
-            continue;
-        line.remove(stamps);
-        lines.append(line);
-    }
+    QStringList lines = lrc::plainLines(synced);
     while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
         lines.removeFirst();
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     return lines.join(QStringLiteral("\r\n"));
+}
+
+// Synced lyrics made of a lyricsfile's lines, for a track that gave no others; empty when it
+// has none.
+QString syncedOf(const QString &text)
+{
+    const std::optional<LrcDocument> document = lyricsfile::read(text);
+    if (!document || document->lines.isEmpty())
+        return {};
+    lrc::Header header;
+    header.offsetMs = document->offsetMs;
+    return QString::fromUtf8(lrc::write(header, *document)).trimmed();
 }
 
 QList<FoundMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
@@ -193,16 +202,21 @@ QList<FoundMatch> matches(const QList<LrclibTrack> &tracks, const QString &artis
     QList<FoundMatch> rows;
     for (const LrclibTrack &track : tracks) {
         FoundMatch match;
+        QString synced = track.syncedLyrics.value_or(QString());
+        if (synced.isEmpty() && track.lyricsfile && !track.instrumental)
+            synced = syncedOf(*track.lyricsfile);
         if (track.instrumental)
             match.lyrics = kInstrumental;
         else if (track.plainLyrics)
             match.lyrics = withCrLf(*track.plainLyrics);
-        else if (track.syncedLyrics)
-            match.lyrics = withoutTimestamps(*track.syncedLyrics);
+        else if (!synced.isEmpty())
+            match.lyrics = withoutTimestamps(synced);
         if (match.lyrics.isEmpty())
             continue;
-        if (!track.instrumental)
-            match.synced = track.syncedLyrics.value_or(QString());
+        if (!track.instrumental) {
+            match.synced = synced;
+            match.lyricsfile = track.lyricsfile.value_or(QString());
+        }
         match.artist = track.artistName;
         match.song = track.trackName;
         match.album = track.albumName;

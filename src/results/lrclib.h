@@ -27,6 +27,8 @@ struct LrclibTrack {
     bool instrumental = false;
     std::optional<QString> plainLyrics;
     std::optional<QString> syncedLyrics;
+    // The lyricsfile (YAML word timing) when there is one within lyricsfile::kMaxBytes.
+    std::optional<QString> lyricsfile;
 };
 
 namespace lrclib {
@@ -55,12 +57,16 @@ QString errorText(const QByteArray &json);
 qint64 retryDelayMs(const QByteArray &retryAfter, int retriesDone, int baseMs,
                     const QDateTime &now);
 
-// Synced lyrics without their time stamps and tags, as plain lines.
+// Synced lyrics without their line and word stamps and tags, as plain lines in the order
+// written, ended by CR LF; blank lines before and after the words dropped. Linear in the
+// text's length, however many stamps a line holds.
 QString withoutTimestamps(const QString &synced);
 
 // The rows of the tracks that have lyrics, at most kApiMatchCount, in the server's order but
 // those within a few seconds of seconds (when it is known) first. A row is rated High when its
-// names are the song's, as given or tidied.
+// names are the song's, as given or tidied. A row keeps the synced lyrics and the lyricsfile as
+// they came; a track whose only timed lyrics are its lyricsfile's gets synced lyrics made of
+// them.
 QList<FoundMatch> matches(const QList<LrclibTrack> &tracks, const QString &artist,
                           const QString &song, int seconds = 0);
 

@@ -130,24 +130,21 @@ double expectedTries(const QByteArray &target)
 
 QString syncedText(const LrcDocument &document)
 {
-    QStringList lines;
-    for (const LrcLine &line : document.lines)
-        lines.append(lrc::stamp(line.ms - document.offsetMs) + line.text);
-    return lines.join(u'\n');
+    return lrc::timedLines(document, document.offsetMs).join(u'\n');
 }
 
 QString plainText(const LrcDocument &document)
 {
-    static const QRegularExpression wordStamp(QStringLiteral("<\\d+:\\d+(?:[.:]\\d+)?>"));
-    static const QRegularExpression spaces(QStringLiteral("\\s{2,}"));
     QStringList lines;
-    for (const LrcLine &line : document.lines) {
-        QString text = line.text;
-        text.remove(wordStamp);
-        text = text.replace(spaces, QStringLiteral(" ")).trimmed();
+    auto add = [&lines](const QString &text) {
         if (text.isEmpty() && (lines.isEmpty() || lines.constLast().isEmpty()))
-            continue;
+            return;
         lines.append(text);
+    };
+    for (const LrcLine &line : document.lines) {
+        add(line.text);
+        for (const LrcCompanion &companion : line.companions)
+            add(companion.text);
     }
     while (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();

@@ -65,10 +65,11 @@ QByteArray token(const PublishChallenge &challenge, quint64 nonce);
 // How many tries a target takes on average: 2^256 / (target + 1).
 double expectedTries(const QByteArray &target);
 
-// Synced lyrics as they are published: the timed lines in time order, each under its stamp with
-// the document's offset applied, without tags. Lines are ended by LF and the last by nothing.
+// Synced lyrics as they are published: the timed lines in time order, each under its stamp and
+// followed by its companions, word stamps kept, with the document's offset applied, without
+// tags. Lines are ended by LF and the last by nothing.
 QString syncedText(const LrcDocument &document);
-// The same lines without stamps, word stamps included; runs of empty lines become one, and none
+// The same lines, companions included, without stamps; runs of empty lines become one, and none
 // lead or trail.
 QString plainText(const LrcDocument &document);
 

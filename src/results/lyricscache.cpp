@@ -89,7 +89,9 @@ void readApiRows(QStringView record, int source, QList<CachedResult> &results)
         result.album = apiText(takeField(row));
         result.seconds = std::clamp(takeField(row).toInt(), 0, lrclib::kMaxSeconds);
         result.lyrics = apiText(takeField(row));
-        result.synced = apiText(row);
+        result.synced = apiText(takeField(row));
+        // A record written before the lyricsfile was kept ends with the synced lyrics.
+        result.lyricsfile = apiText(takeField(row));
         if (!result.lyrics.isEmpty())
             results.append(result);
     }
@@ -132,7 +134,12 @@ QByteArray apiRecord(const ResultStore &store, int source)
         rows += apiField(match->relevancy) + colon + apiField(match->artist) + colon +
                 apiField(match->song) + colon + apiField(match->album) + colon +
                 QString::number(match->seconds) + colon + apiField(match->lyrics) + colon +
-                apiField(match->synced) + kMatchTerminator;
+                apiField(match->synced);
+        // Only when there is one: a reader that knows no lyricsfile takes all after the synced
+        // lyrics' ":" for them.
+        if (!match->lyricsfile.isEmpty())
+            rows += colon + apiField(match->lyricsfile);
+        rows += kMatchTerminator;
     }
     return (rows.isEmpty() ? key + QStringLiteral(":no") : key + QStringLiteral(":yes:") + rows)
         .toLatin1();
@@ -262,10 +269,10 @@ CachedSearch decodeLyricsCache(const QByteArray &bytes, std::span<const SiteRule
         if (rules[source].kind != SourceKind::Listing) {
             CachedResult result;
             result.source = source;
-            result.relevancy = takeField(record).toString();
-            result.artist = takeField(record).toString();
-            result.song = takeField(record).toString();
-            result.lyrics = record.toString();
+            result.relevancy = fieldText(takeField(record).toString());
+            result.artist = fieldText(takeField(record).toString());
+            result.song = fieldText(takeField(record).toString());
+            result.lyrics = fieldText(record.toString());
             if (!result.lyrics.isEmpty())
                 found.results.append(result);
             continue;
@@ -278,10 +285,10 @@ CachedSearch decodeLyricsCache(const QByteArray &bytes, std::span<const SiteRule
             CachedResult result;
             result.source = source;
             result.number = ++matchCounter;
-            result.relevancy = takeField(match).toString();
-            result.artist = takeField(match).toString();
-            result.song = takeField(match).toString();
-            result.lyrics = match.toString();
+            result.relevancy = fieldText(takeField(match).toString());
+            result.artist = fieldText(takeField(match).toString());
+            result.song = fieldText(takeField(match).toString());
+            result.lyrics = fieldText(match.toString());
             if (!result.lyrics.isEmpty())
                 found.results.append(result);
         }

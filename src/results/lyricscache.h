@@ -57,6 +57,7 @@ struct CachedResult {
     QString album;
     int seconds = 0;
     QString synced;
+    QString lyricsfile;
 };
 
 // What a file holds: its results, which sources have a record (found or not), and the pick.

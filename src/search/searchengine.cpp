@@ -383,6 +383,7 @@ void SearchEngine::loadLyricsCache(const QByteArray &bytes)
         match.album = result.album;
         match.seconds = result.seconds;
         match.synced = result.synced;
+        match.lyricsfile = result.lyricsfile;
         const bool listed = m_table.row(result.source).kind != SourceKind::Listing ||
                             result.relevancy == kRelevancyHigh || !m_options.onlyHighRelevancy;
         if (listed) {

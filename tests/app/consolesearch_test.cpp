@@ -230,6 +230,57 @@ TEST_F(ConsoleSearchTest, LrclibRowsCarryTheirSyncedTextAndTheQueryNamesTheSong)
     EXPECT_FALSE(request.contains("duration")) << "no player, no length";
 }
 
+// Word timing from LRCLIB: the plain lyrics of --json have none, its syncedLyrics are as they
+// came, and the file of timed lyrics (from the cache the search left) keeps the word stamps and
+// the translation, with the lyricsfile's words laid on the line it times.
+TEST_F(ConsoleSearchTest, WordTimingReachesTheLrcFileAndNotThePlainLyrics)
+{
+    const QString synced = QStringLiteral("[00:01.00]Hello there\n[00:01.00]Bonjour\n"
+                                          "[00:03.00] <00:03.00> Good <00:03.40> bye");
+    const QString yaml = QStringLiteral("lines:\n- text: Hello there\n  start_ms: 1000\n  words:\n"
+                                        "  - {text: 'Hello ', start_ms: 1000}\n"
+                                        "  - {text: there, start_ms: 1500, end_ms: 2500}\n");
+    const QJsonObject track{{QStringLiteral("id"), 3},
+                            {QStringLiteral("trackName"), QStringLiteral("Hello")},
+                            {QStringLiteral("artistName"), QStringLiteral("Some Band")},
+                            {QStringLiteral("albumName"), QStringLiteral("First")},
+                            {QStringLiteral("duration"), 201.6},
+                            {QStringLiteral("instrumental"), false},
+                            {QStringLiteral("plainLyrics"), QJsonValue::Null},
+                            {QStringLiteral("syncedLyrics"), synced},
+                            {QStringLiteral("lyricsfile"), yaml}};
+    FakeLrclib lrclib;
+    ASSERT_TRUE(lrclib.listen());
+    lrclib.onGet("artist_name=Some%20Band&track_name=Hello",
+                 FakeLrclib::reply(200, QJsonDocument(track).toJson(QJsonDocument::Compact)));
+    QByteArray conf = fileBytes(home.filePath(QStringLiteral("melvane.conf")));
+    conf.replace("[lrclib]\nenabled=false\n", "[lrclib]\nbase=" + lrclib.base().toEncoded() + "\n");
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("melvane.conf")), conf));
+    for (const auto &site : sites)
+        site->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("not-found.html"))));
+
+    const Outcome json = melvane({QStringLiteral("--search"), QStringLiteral("--json"),
+                                  QStringLiteral("Some Band"), QStringLiteral("Hello")});
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(json.out).object().value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 1) << json.out.toStdString();
+    const QJsonObject row = rows[0].toObject();
+    EXPECT_EQ(row[QStringLiteral("lyrics")].toString(),
+              QStringLiteral("Hello there\nBonjour\nGood bye"));
+    EXPECT_EQ(row[QStringLiteral("syncedLyrics")].toString(), synced);
+
+    const Outcome lrc = melvane({QStringLiteral("--search"), QStringLiteral("Some Band"),
+                                 QStringLiteral("Hello"), QStringLiteral("--lrc")});
+    EXPECT_EQ(lrc.exitCode, 0) << lrc.err.toStdString();
+    EXPECT_EQ(lrc.out, "[ar:Some Band]\n[ti:Hello]\n[al:First]\n[length:03:22]\n"
+                       "[00:01.00]<00:01.00>Hello <00:01.50>there<00:02.50>\n"
+                       "[00:01.00]Bonjour\n"
+                       "[00:03.00]<00:03.00>Good <00:03.40>bye\n");
+    // Both answered from the file the first search left.
+    EXPECT_EQ(lrclib.site().requests().size(), 1);
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,6 @@
 #include "model/searchstate.h"
-#include "player/lrc.h"
 #include "model/sourcetable.h"
+#include "player/lrc.h"
 #include "results/lyricscache.h"
 #include "results/resultstore.h"
 #include "support/fakelrclib.h"
@@ -58,13 +58,13 @@ protected:
     FakeLrclib lrclib;
 };
 
-// A cache file planted with a megabyte of stamps before one line (a hundred thousand of them):
-// the file of timed lyrics made from it holds no more lines than the reader's cap.
+// A cache file planted with a megabyte of stamps before one line (a hundred thousand times, each
+// another): the file of timed lyrics made from it holds no more lines than the reader's cap.
 TEST_F(UntrustedLyricsTest, APlantedCacheRowOfStampsIsReadUpToTheCap)
 {
     QString stamps;
     for (int i = 0; i < 100000; ++i)
-        stamps += QStringLiteral("[00:01.00]");
+        stamps += lrc::stamp(1000 + qint64(i) * 10);
     const SourceTable table;
     SearchState state;
     ResultStore store(state, table);
@@ -74,9 +74,9 @@ TEST_F(UntrustedLyricsTest, APlantedCacheRowOfStampsIsReadUpToTheCap)
     match.song = QStringLiteral("Hello");
     match.lyrics = QStringLiteral("words");
     match.synced = stamps + QStringLiteral("words");
-    ASSERT_TRUE(writeFile(cacheFilePath(home.path(), QStringLiteral("Some Band"),
-                                        QStringLiteral("Hello")),
-                          encodeLyricsCache(table, store, true)));
+    ASSERT_TRUE(
+        writeFile(cacheFilePath(home.path(), QStringLiteral("Some Band"), QStringLiteral("Hello")),
+                  encodeLyricsCache(table, store, true)));
 
     const Outcome lrc = melvane({QStringLiteral("--search"), QStringLiteral("--lrc"),
                                  QStringLiteral("Some Band"), QStringLiteral("Hello")});

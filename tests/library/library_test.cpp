@@ -317,6 +317,26 @@ TEST(Sidecar, SearchResultsMustNameTheSongAndPreferItsLengthThenSyncedLyrics)
     }
 }
 
+// A song's .lrc keeps the word stamps and the translation lines as they came, and the words of
+// LRCLIB's lyricsfile laid on the line they time.
+TEST(Sidecar, ASyncedSidecarKeepsWordTimingAndCompanions)
+{
+    FoundMatch match;
+    match.lyrics = QStringLiteral("words");
+    match.synced = QStringLiteral("[00:01.00]Hello there\n[00:01.00]Bonjour\n"
+                                  "[00:03.00] <00:03.00> Good <00:03.40> bye");
+    match.lyricsfile = QStringLiteral("lines:\n- text: Hello there\n  start_ms: 1000\n  words:\n"
+                                      "  - {text: 'Hello ', start_ms: 1000}\n"
+                                      "  - {text: there, start_ms: 1500}\n");
+    const Sidecar made =
+        sidecar::make(match, {QStringLiteral("Some Band"), QStringLiteral("Hello"), {}, 200});
+    EXPECT_EQ(made.kind, Sidecar::Kind::Synced);
+    EXPECT_EQ(made.bytes, "[ar:Some Band]\n[ti:Hello]\n[length:03:20]\n"
+                          "[00:01.00]<00:01.00>Hello <00:01.50>there\n"
+                          "[00:01.00]Bonjour\n"
+                          "[00:03.00]<00:03.00>Good <00:03.40>bye\n");
+}
+
 TEST(LibraryReport, TheProgressLineCountsAndEstimates)
 {
     LibraryCounts counts;

@@ -1,6 +1,7 @@
 #include "results/lrclib.h"
 
 #include "results/lyricscache.h"
+#include "results/lyricsfile.h"
 #include "support/enginefixture.h"
 #include "support/fakelrclib.h"
 #include "support/fixtures.h"
@@ -8,6 +9,9 @@
 #include "support/testcertificate.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 
@@ -55,6 +59,55 @@ TEST(Lrclib, SyncedLyricsLoseTheirStampsAndTags)
                                                        "[00:01.00] one\r\n[00:02.50][01:02.5]two\n"
                                                        "[00:03.00]\n[chorus] not a stamp\n")),
               QStringLiteral("one\r\ntwo\r\n\r\n[chorus] not a stamp"));
+}
+
+// Word stamps are timing too: the plain lyrics have none, however many a line holds, while the
+// synced lyrics and the lyricsfile are kept as they came.
+TEST(Lrclib, WordTimingStaysWithTheSyncedLyricsAlone)
+{
+    QString longLine;
+    for (int i = 0; i < 100000; ++i)
+        longLine += QStringLiteral("[00:01.00]");
+    EXPECT_EQ(lrclib::withoutTimestamps(longLine + QStringLiteral("words\n[00:02.00]<00:02.00>a "
+                                                                  "<00:02.50>b")),
+              QStringLiteral("words\r\na b"));
+
+    const QString enhanced =
+        QStringLiteral("[00:12.00] <00:12.00> When <00:12.40> the <00:12.70> night\n"
+                       "[00:12.00]Quand la nuit\n[00:14.00]<00:14.00>Bye");
+    const QString yaml =
+        QStringLiteral("metadata: {offset_ms: 200}\nlines:\n- text: Bye\n  "
+                       "start_ms: 14000\n  words: [{text: Bye, start_ms: 14000}]\n");
+    QJsonObject object{{QStringLiteral("trackName"), QStringLiteral("Hello")},
+                       {QStringLiteral("artistName"), QStringLiteral("Some Band")},
+                       {QStringLiteral("plainLyrics"), QJsonValue::Null},
+                       {QStringLiteral("syncedLyrics"), enhanced},
+                       {QStringLiteral("lyricsfile"), yaml}};
+    QJsonObject onlyWords = object;
+    onlyWords.insert(QStringLiteral("syncedLyrics"), QJsonValue::Null);
+    onlyWords.insert(QStringLiteral("trackName"), QStringLiteral("Hello (words)"));
+    QJsonObject tooLarge = object;
+    tooLarge.insert(QStringLiteral("lyricsfile"),
+                    QString(lyricsfile::kMaxBytes + 1, QLatin1Char('#')));
+    tooLarge.insert(QStringLiteral("trackName"), QStringLiteral("Hello (large)"));
+    const std::optional<QList<LrclibTrack>> tracks = lrclib::parseTracks(
+        QJsonDocument(QJsonArray{object, onlyWords, tooLarge}).toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(tracks && tracks->size() == 3);
+    EXPECT_EQ((*tracks)[0].lyricsfile, yaml);
+    EXPECT_FALSE((*tracks)[2].lyricsfile);
+
+    const QList<FoundMatch> rows =
+        lrclib::matches(*tracks, QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].lyrics, QStringLiteral("When the night\r\nQuand la nuit\r\nBye"));
+    EXPECT_EQ(rows[0].synced, enhanced);
+    EXPECT_EQ(rows[0].lyricsfile, yaml);
+    // Timed only by its lyricsfile: synced lyrics are made of it.
+    EXPECT_EQ(rows[1].synced, QStringLiteral("[offset:+200]\n[00:14.00]<00:14.00>Bye"));
+    EXPECT_EQ(rows[1].lyrics, QStringLiteral("Bye"));
+    EXPECT_EQ(rows[1].lyricsfile, yaml);
+    EXPECT_TRUE(rows[2].lyricsfile.isEmpty());
+    EXPECT_EQ(rows[2].synced, enhanced);
 }
 
 TEST(Lrclib, ResultsAreRatedByTheirNamesWithoutCaseOrPunctuation)

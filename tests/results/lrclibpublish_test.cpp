@@ -226,10 +226,10 @@ TEST(LrclibPublishTest, AnLrcFilePublishesItsTagsAndTimedLines)
     EXPECT_EQ(lyrics->trackName, QStringLiteral("Hello"));
     EXPECT_EQ(lyrics->albumName, QStringLiteral("First"));
     EXPECT_EQ(lyrics->durationSeconds, 201);
-    // In time order, half a second earlier for the offset, the tags gone.
+    // In time order, half a second earlier for the offset, word stamps too, the tags gone.
     EXPECT_EQ(lyrics->syncedLyrics,
               QStringLiteral("[00:04.50]Morning comes in grey\n"
-                             "[00:09.50]Kettle <00:10.50>on the <00:11.00>stove\n"
+                             "[00:09.50]<00:09.50>Kettle <00:10.00>on the <00:10.50>stove\n"
                              "[00:19.50]\n"
                              "[00:24.50]\n"
                              "[00:25.50]Windows full of rain\n"

@@ -109,6 +109,42 @@ TEST(LyricsCacheFile, TheApiRecordIsReplacedAndTheOthersKeptByteForByte)
     }
 }
 
+// LRCLIB's lyricsfile is kept after the synced lyrics, only when there is one: a record
+// written before it was kept still reads, with none.
+TEST(LyricsCacheFile, TheLyricsfileIsKeptAtTheEndOfItsRow)
+{
+    Found found;
+    FoundMatch &match = found.store.match({5, 1});
+    match = {QStringLiteral("High"), QStringLiteral("A"),          QStringLiteral("S"), {}, 201,
+             QStringLiteral("w"),    QStringLiteral("[00:01.00]w")};
+    match.lyricsfile = QStringLiteral("lines:\n- text: 'w'\n  start_ms: 1000\n");
+    found.store.match({5, 2}) = {
+        QStringLiteral("Medium"), QStringLiteral("B"),          QStringLiteral("T"), {}, 0,
+        QStringLiteral("v"),      QStringLiteral("[00:02.00]v")};
+    const QByteArray record =
+        "5:yes:High:A:S::201:w:%5B00%3A01.00%5Dw:lines%3A%0A-%20text%3A%20%27w%27%0A%20%20"
+        "start_ms%3A%201000%0A\x02Medium:B:T::0:v:%5B00%3A02.00%5Dv\x02";
+    EXPECT_EQ(apiRecord(found.store, 5), record);
+
+    const QByteArray file = kNothingFound + record + kEnd;
+    const QList<CachedResult> read = decodeLyricsCache(file).results;
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].synced, QStringLiteral("[00:01.00]w"));
+    EXPECT_EQ(read[0].lyricsfile, match.lyricsfile);
+    EXPECT_EQ(read[0].seconds, 201);
+    EXPECT_EQ(read[1].synced, QStringLiteral("[00:02.00]v"));
+    EXPECT_TRUE(read[1].lyricsfile.isEmpty());
+
+    // As an older program wrote it: seven fields, the synced lyrics last.
+    const QList<CachedResult> old =
+        decodeLyricsCache(kNothingFound + "5:yes:High:A:S:First:201:w:%5B00%3A01.00%5Dw\x02" + kEnd)
+            .results;
+    ASSERT_EQ(old.size(), 1);
+    EXPECT_EQ(old[0].album, QStringLiteral("First"));
+    EXPECT_EQ(old[0].synced, QStringLiteral("[00:01.00]w"));
+    EXPECT_TRUE(old[0].lyricsfile.isEmpty());
+}
+
 // The row the person chose is kept as a record of its own, which the reader of five records
 // passes over; it can be set, replaced and dropped without touching the rest.
 TEST(LyricsCacheFile, ThePickIsARecordOfItsOwn)
@@ -195,6 +231,11 @@ TEST(LyricsCacheFile, ReadsWhatADamagedFileStillHolds)
         {"empty lyrics are no row",
          "0:yes:High:a:b:" + kEnd + "5:yes:H:a:b::0::\x02H:c:d::0:w:\x02" + kEnd,
          {"5/2/H/c/d/w"}},
+        {"pieces of terminators in fields are not read",
+         "2:yes:H\x01:a:b:\x02" + kEnd +
+             "3:yes:H:a\x03:b:\x01\x02H:c:d:e\x03"
+             "f\x02",
+         {"3/2/H/c/d/ef"}},
         {"empty", "", {}},
     };
     for (const Case &c : cases)
