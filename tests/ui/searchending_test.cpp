@@ -4,6 +4,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
@@ -97,7 +98,7 @@ TEST(SearchEnding, AnEmptyEndingSaysWhyInTheLyricsBox)
         {"every box clear",
          {},
          [](Desk &desk) {
-             for (QCheckBox *box : desk.window->controls().sourceBoxes)
+             for (QCheckBox *box : sourceBoxes(*desk.window))
                  box->setChecked(false);
          },
          false,
@@ -139,9 +140,10 @@ TEST(SearchEnding, AnEmptyEndingSaysWhyInTheLyricsBox)
         }
         EXPECT_TRUE(!finished.isEmpty() || finished.wait(10000));
         EXPECT_EQ(desk.lyrics->endingState(), c.expected);
-        EXPECT_EQ(desk.window->controls().Image8->cursor().shape(), Qt::BitmapCursor)
+        EXPECT_EQ(part<ImageButton>(*desk.window, "Image8")->cursor().shape(), Qt::BitmapCursor)
             << "the search button is ready again";
-        EXPECT_TRUE(desk.lyrics->controls().Text1->toPlainText().isEmpty() || c.expected.isEmpty())
+        EXPECT_TRUE(part<QTextEdit>(*desk.lyrics, "Text1")->toPlainText().isEmpty() ||
+                    c.expected.isEmpty())
             << "the state is no text of the lyrics: it is never saved or printed";
     }
 }
@@ -150,11 +152,11 @@ TEST(SearchEnding, TheNextSearchClearsTheEndingState)
 {
     Desk desk;
     ASSERT_TRUE(desk.listening);
-    for (QCheckBox *box : desk.window->controls().sourceBoxes)
+    for (QCheckBox *box : sourceBoxes(*desk.window))
         box->setChecked(false);
     desk.engine->startSearch(QStringLiteral("a"), QStringLiteral("b"));
     ASSERT_FALSE(desk.lyrics->endingState().isEmpty());
-    desk.window->controls().sourceBoxes[0]->setChecked(true);
+    sourceBox(*desk.window, 0)->setChecked(true);
     desk.sites[0]->setScript(SiteScript::silence());
     desk.engine->startSearch(QStringLiteral("a"), QStringLiteral("c"));
     EXPECT_EQ(desk.lyrics->endingState(), QString()) << "nothing said while it runs";
@@ -169,8 +171,8 @@ TEST(SourceStates, EachSourceShowsWhereItStandsWithATooltip)
     desk.sites[0]->setScript(SiteScript::silence());
     desk.sites[1]->setScript(SiteScript::reset());
     desk.sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
-    desk.window->controls().sourceBoxes[4]->setChecked(false);
-    SourceStateRow *row = desk.lyrics->controls().sourceStates;
+    sourceBox(*desk.window, 4)->setChecked(false);
+    SourceStateRow *row = part<SourceStateRow>(*desk.lyrics, "sourceStates");
     desk.engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello, World"));
     ASSERT_TRUE(waitUntil(
         [row] {
