@@ -7,8 +7,9 @@
 
 namespace melvane {
 
-FittedLabel::FittedLabel(const QString &text, QWidget *parent)
+FittedLabel::FittedLabel(const QString &text, QWidget *parent, Qt::TextElideMode elide)
     : QLabel(text, parent)
+    , m_elide(elide)
 {
     setTextFormat(Qt::PlainText);
 }
@@ -38,7 +39,7 @@ void FittedLabel::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     const QRect room = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width());
+    const QString shown = fontMetrics().elidedText(text(), m_elide, room.width());
     style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
 }

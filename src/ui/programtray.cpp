@@ -28,6 +28,31 @@ QMenu *ProgramTray::menu()
     return m_menu;
 }
 
+void ProgramTray::sendToTray(QWidget &window, QWidget *companion, const QString &tip)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        window.showMinimized();
+        return;
+    }
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    add(window, tip);
+    window.hide();
+    if (companion && companion->isVisible()) {
+        m_companionHidden = true;
+        companion->hide();
+    }
+}
+
+void ProgramTray::bringBack(QWidget &window, QWidget *companion)
+{
+    remove();
+    window.show();
+    window.setWindowState(Qt::WindowNoState);
+    if (m_companionHidden && companion)
+        companion->show();
+    m_companionHidden = false;
+}
+
 void ProgramTray::add(QWidget &window, const QString &tip)
 {
     if (!m_icon) {

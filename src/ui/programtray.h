@@ -17,10 +17,12 @@ public:
     // menuOwner: the window the menu belongs to.
     explicit ProgramTray(QWidget &menuOwner);
 
-    // Shows the icon with this tooltip for window, which from now on stays out of the task
-    // list, also after it comes back from the tray.
-    void add(QWidget &window, const QString &tip);
-    void remove();
+    // Hides window, and companion with it when it is shown, behind the icon with this tooltip;
+    // minimises window as usual where there is no tray, which would leave no way back. From now
+    // on window stays out of the task list, also after it comes back.
+    void sendToTray(QWidget &window, QWidget *companion, const QString &tip);
+    // Takes the icon away and shows window again, and the companion that went with it.
+    void bringBack(QWidget &window, QWidget *companion);
     // The icon while it is shown; nullptr otherwise.
     QSystemTrayIcon *icon() const { return m_icon; }
     void setToolTip(const QString &tip);
@@ -34,10 +36,13 @@ Q_SIGNALS:
 
 private:
     QMenu *menu();
+    void add(QWidget &window, const QString &tip);
+    void remove();
 
     QWidget &m_menuOwner;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
+    bool m_companionHidden = false; // the companion went to the tray with the window
 };
 
 } // namespace melvane

@@ -8,6 +8,13 @@
 
 namespace melvane {
 
+namespace {
+
+// The title bar is 20 pixels high and the line shares it with four pictures.
+constexpr qreal kFollowingFontScale = 0.9;
+
+} // namespace
+
 QString followingLine(bool autogetOn, const MprisPlayer *followed, const QString &windowSong)
 {
     if (!autogetOn)
@@ -33,16 +40,17 @@ SearchTitleBar::SearchTitleBar(QWidget &window, int widthTwips)
     m_Image1->setPixmap(artwork::titleBar(m_Image1->size(), true));
     m_Image1->setDragsWindow(true);
     // Between the menu picture and the three at the right; the picture under it still drags.
-    m_following = new FittedLabel(QString(), &window);
+    // A long song gives way at its end; the player's name, first, stays.
+    m_following = new FittedLabel(QString(), &window, Qt::ElideRight);
     m_following->setObjectName(QStringLiteral("following"));
     m_following->setGeometry(twipsRect(330, 0, widthTwips - 1275, kHeightTwips));
     m_following->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette white = m_following->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     m_following->setPalette(white);
-    QFont bold = m_following->font();
-    bold.setBold(true);
-    m_following->setFont(bold);
+    QFont small = m_following->font();
+    small.setPointSizeF(small.pointSizeF() * kFollowingFontScale);
+    m_following->setFont(small);
     m_following->hide();
 
     auto titleButton = [&window](const char *name, const char *picture, int left, const char *tip) {

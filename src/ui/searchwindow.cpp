@@ -81,7 +81,7 @@ void SearchWindow::setUpWindow()
     resize(melvane::toPixels(kWidthTwips), melvane::toPixels(kCompactHeightTwips));
     m_tray = new ProgramTray(*this);
     connect(m_tray, &ProgramTray::clicked, this, [this] {
-        removeTrayIcon(this);
+        m_tray->bringBack(*this, m_lyricsWindow);
         raise();
         activateWindow();
         show();
@@ -364,18 +364,7 @@ void SearchWindow::toggleLyricsWindow()
 
 void SearchWindow::minimiseToTray()
 {
-    // Without a tray there would be no way back: the window is minimised as usual.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        showMinimized();
-        return;
-    }
-    setWindowState(windowState() | Qt::WindowMinimized);
-    addTrayIcon(this, trayToolTip());
-    hide();
-    if (m_lyricsWindow && m_lyricsWindow->isVisible()) {
-        m_lyricsInTray = true;
-        m_lyricsWindow->hide();
-    }
+    m_tray->sendToTray(*this, m_lyricsWindow, trayToolTip());
 }
 
 QString SearchWindow::followedSong() const
@@ -404,21 +393,6 @@ void SearchWindow::showFollowing()
         m_engine.autogetOn(), m_mpris ? m_mpris->followed() : nullptr, followedSong()));
 }
 
-void SearchWindow::addTrayIcon(QWidget *window, const QString &tip)
-{
-    m_tray->add(*window, tip);
-}
-
-void SearchWindow::removeTrayIcon(QWidget *window)
-{
-    m_tray->remove();
-    window->show();
-    window->setWindowState(Qt::WindowNoState);
-    if (m_lyricsInTray && m_lyricsWindow)
-        m_lyricsWindow->show();
-    m_lyricsInTray = false;
-}
-
 QSystemTrayIcon *SearchWindow::trayIcon() const
 {
     return m_tray->icon();
@@ -435,7 +409,7 @@ void SearchWindow::closeEvent(QCloseEvent *event)
 void SearchWindow::bringToFront()
 {
     if (m_tray->icon())
-        removeTrayIcon(this);
+        m_tray->bringBack(*this, m_lyricsWindow);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

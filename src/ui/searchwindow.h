@@ -108,8 +108,6 @@ public:
     // Hides the window, and the lyrics window with it, with an icon in the tray to bring them
     // back as they were; minimises it where there is no tray.
     void minimiseToTray();
-    void addTrayIcon(QWidget *window, const QString &tip);
-    void removeTrayIcon(QWidget *window);
     QSystemTrayIcon *trayIcon() const;
     // The tray icon's tooltip: the song the player watch follows, else "Melvane".
     QString trayToolTip() const;
@@ -216,7 +214,6 @@ private:
     LyricsWindow *m_lyricsWindow = nullptr;
     const MprisFollower *m_mpris = nullptr;
     ProgramTray *m_tray = nullptr;
-    bool m_lyricsInTray = false; // the lyrics window went to the tray with this one
 };
 
 } // namespace melvane

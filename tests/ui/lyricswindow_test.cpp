@@ -9,15 +9,19 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/windowfixture.h"
+#include "ui/fittedlabel.h"
 #include "ui/imagebutton.h"
+#include "ui/lyricslayout.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -28,6 +32,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -583,6 +588,55 @@ TEST_F(LyricsWindowTest, ThePickedRowIsShownFirstWhenTheSongComesBack)
     ASSERT_NE(first, nullptr);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
     EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))), file);
+}
+
+} // namespace
+
+namespace {
+
+// What the progress row says is never cut: at the design's size a note of a song file's name
+// has room; where a narrow window leaves too little, the whole note stays the label's text and
+// its tooltip, and both ends of it are drawn.
+TEST_F(LyricsWindowTest, ANoteHasRoomAtTheDesignSizeAndIsNeverCut)
+{
+    lyrics->setOuterSizeTwips({LyricsWindow::kDesignWidthTwips, LyricsWindow::kDesignHeightTwips});
+    auto *progress = part<FittedLabel>(*lyrics, "progress1");
+    ASSERT_NE(progress, nullptr);
+    const QString note = QStringLiteral("Saved 02 Copper Wire.lrc");
+    progress->setText(note);
+    EXPECT_TRUE(progress->fits()) << progress->width();
+
+    const QString longer = QStringLiteral("Saved 05 Harbor Lights (Remastered 2011, Deluxe).lrc");
+    progress->setText(longer);
+    lyrics->setOuterSizeTwips({kLyricsMinWidth, LyricsWindow::kDesignHeightTwips});
+    EXPECT_FALSE(progress->fits());
+    EXPECT_EQ(lyrics->statusLine(), longer) << "the whole note";
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), progress->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(progress, &hover);
+    EXPECT_EQ(QToolTip::text(), longer);
+    QToolTip::hideText();
+}
+
+// The rows as the list shows them, and a row shown as a click shows it.
+TEST_F(LyricsWindowTest, TheRowsShownAndARowShownByHand)
+{
+    listFromCache("0:yes:High:a:b:page words" + kEnd +
+                  "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
+    ASSERT_EQ(lyrics->resultRowCount(), 3);
+    EXPECT_EQ(lyrics->currentRow(), 0);
+    const SearchResult third = lyrics->resultRow(2);
+    EXPECT_EQ(third.key, (RowKey{3, 2}));
+    EXPECT_EQ(third.artist, QStringLiteral("c"));
+    EXPECT_EQ(third.song, QStringLiteral("d"));
+    EXPECT_EQ(third.relevancy, QStringLiteral("Medium"));
+    EXPECT_EQ(third.engine, label(3));
+    lyrics->showRow(2);
+    EXPECT_EQ(lyrics->currentRow(), 2);
+    EXPECT_EQ(lyricsBox()->toPlainText(), QStringLiteral("second match"));
+    EXPECT_EQ(lyrics->heading(), QStringLiteral("c \u2013 d \u00b7 ") + label(3));
+    EXPECT_TRUE(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))).endsWith("pick:3:2" + kEnd))
+        << "the person's choice, kept for the song";
+    EXPECT_EQ(lyrics->resultRow(3).key, RowKey()) << "no such row";
 }
 
 } // namespace

@@ -403,3 +403,72 @@ TEST(SearchWindowSources, TheLrclibBoxFollowsTheFiveWhenLrclibIsAsked)
 }
 
 } // namespace
+
+namespace {
+
+// A box set through the window runs what a click on it runs, also when it already shows that
+// state: the search's options follow the box, through the settings record's mapping.
+TEST_F(SearchWindowTest, SettingABoxRunsWhatAClickOnItRuns)
+{
+    ASSERT_TRUE(part<QCheckBox>(*window, "sortbyrelevancy")->isChecked());
+    ASSERT_FALSE(engine->options().sortByRelevancy) << "until the settings are read";
+    window->setOption(OptionBox::SortByRelevancy, BoxState::Checked);
+    EXPECT_TRUE(engine->options().sortByRelevancy);
+    EXPECT_EQ(window->option(OptionBox::SortByRelevancy), BoxState::Checked);
+
+    window->setOption(OptionBox::PopUp, BoxState::Unchecked);
+    EXPECT_FALSE(part<QCheckBox>(*window, "popup")->isChecked());
+    EXPECT_FALSE(engine->options().popupOnSearch);
+
+    // A greyed box counts as clear, as in the settings file.
+    window->setOption(OptionBox::OnlyHighRelevancy, BoxState::Partial);
+    EXPECT_EQ(part<QCheckBox>(*window, "Check5")->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(engine->options().onlyHighRelevancy);
+    window->setSourceBox(1, BoxState::Partial);
+    EXPECT_EQ(sourceBox(*window, 1)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(window->sourceBox(1), BoxState::Partial);
+    EXPECT_FALSE(engine->options().sourceEnabled[1]);
+    EXPECT_FALSE(window->isSourceEnabled(1));
+    window->setSourceBox(1, BoxState::Checked);
+    EXPECT_TRUE(engine->options().sourceEnabled[1]);
+
+    // Auto-get's box is the lyrics window's; this window's mirrors it, each changing once.
+    QSignalSpy option(part<QCheckBox>(*lyricsWindow(), "autoget"), &QCheckBox::stateChanged);
+    QSignalSpy mirror(part<QCheckBox>(*window, "autogett1"), &QCheckBox::stateChanged);
+    window->setOption(OptionBox::AutoGet, BoxState::Checked);
+    EXPECT_EQ(option.size(), 1);
+    EXPECT_EQ(mirror.size(), 1);
+    EXPECT_EQ(lyricsWindow()->autogetBox(), BoxState::Checked);
+    EXPECT_TRUE(engine->autogetOn());
+    EXPECT_FALSE(window->namesEditable());
+    EXPECT_EQ(window->followingLine(), QStringLiteral("Auto-get waits for a player"));
+    window->setOption(OptionBox::AutoGet, BoxState::Unchecked);
+    EXPECT_TRUE(window->namesEditable());
+    EXPECT_EQ(window->followingLine(), QString());
+}
+
+// The settings panel's commands and the two menu pictures are the window's signals; the menus
+// pop up under their pictures.
+TEST_F(SearchWindowTest, CommandsAndMenusAreSignals)
+{
+    QSignalSpy update(window.get(), &SearchWindow::updateRequested);
+    QSignalSpy font(window.get(), &SearchWindow::fontRequested);
+    QSignalSpy skin(window.get(), &SearchWindow::skinRequested);
+    QSignalSpy web(window.get(), &SearchWindow::webMenuRequested);
+    QSignalSpy menu(window.get(), &SearchWindow::programMenuRequested);
+    window->toggleSettingsPanel();
+    click(part<QPushButton>(*window, "Command1"));
+    click(part<QPushButton>(*window, "Command3"));
+    click(part<QPushButton>(*window, "Command4"));
+    click(part<ImageButton>(*window, "Image21"));
+    click(part<ImageButton>(*window, "Image22"));
+    EXPECT_EQ(update.size(), 1);
+    EXPECT_EQ(font.size(), 1);
+    EXPECT_EQ(skin.size(), 1);
+    ASSERT_EQ(web.size(), 1);
+    EXPECT_EQ(web[0][0].toPoint(), window->mapToGlobal(QPoint(toPixels(1800), toPixels(1200))));
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu[0][0].toPoint(), window->mapToGlobal(QPoint(toPixels(60), toPixels(200))));
+}
+
+} // namespace
