@@ -154,20 +154,20 @@ void SourceStateRow::showAll(const OptionFlags &options, SourceState asked)
 {
     for (int i = 0; i < m_table.size(); ++i) {
         if (!options.sourceEnabled[i])
-            show(i, SourceState::Off, 0, {});
+            showMark(i, SourceState::Off, 0, {});
         else if (!m_table.row(i).named)
-            show(i, SourceState::Unnamed, 0, {});
+            showMark(i, SourceState::Unnamed, 0, {});
         else
-            show(i, asked, 0, {});
+            showMark(i, asked, 0, {});
     }
 }
 
 void SourceStateRow::setOutcome(int index, const SourceOutcome &outcome)
 {
-    show(index, stateOf(outcome), outcome.rows, outcome.reason);
+    showMark(index, stateOf(outcome), outcome.rows, outcome.reason);
 }
 
-void SourceStateRow::show(int index, SourceState state, int rows, const QString &reason)
+void SourceStateRow::showMark(int index, SourceState state, int rows, const QString &reason)
 {
     m_states[index] = state;
     SourceMark *label = m_marks[index];

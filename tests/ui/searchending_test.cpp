@@ -1,3 +1,4 @@
+#include "model/sourcetable.h"
 #include "search/searchengine.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
@@ -9,6 +10,8 @@
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/sourcestaterow.h"
+#include "ui/sourcestates.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -217,6 +220,64 @@ TEST(SourceStates, EachSourceShowsWhereItStandsWithATooltip)
     check({"waiting again", 2, SourceState::Waiting, "VerseFinder \u2026",
            "VerseFinder: waiting for an answer"});
     desk.engine->stopSearch();
+}
+
+} // namespace
+
+namespace {
+
+// The marks share the row by what each needs: a mark is never cut, a name gives way only when
+// the row is too narrow for all, the longest names first, and a wide row shows every name whole.
+TEST(SourceStates, AMarkIsNeverCutAndOnlyTheLongestNamesGiveWay)
+{
+    const SourceTable table(DeploymentConfig::defaults()); // five sites unnamed, LRCLIB asked
+    struct Case {
+        const char *name;
+        int width;
+        bool allWhole;
+    };
+    const Case cases[] = {
+        {"the smallest lyrics window", toPixels(4635), false},
+        {"the design's size", toPixels(8970), false},
+        {"a wide window", 1400, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceStateRow row(table);
+        QFont font(QStringLiteral("Verdana"));
+        font.setPointSizeF(8.25);
+        row.setFont(font);
+        row.resize(c.width, 17);
+        row.show();
+        row.showReady(OptionFlags());
+        int shortenedWidth = -1;
+        int wholeWidest = 0;
+        int right = -1;
+        for (int i = 0; i < table.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QLabel *mark = row.mark(i);
+            const QString ending = QLatin1Char(' ') + stateMark(row.state(i), 0);
+            EXPECT_TRUE(mark->text().endsWith(ending)) << mark->text().toStdString();
+            EXPECT_GT(mark->geometry().left(), right) << "no two marks overlap";
+            right = mark->geometry().right();
+            if (mark->text() == row.markText(i)) {
+                wholeWidest = std::max(wholeWidest, mark->width());
+                EXPECT_LE(mark->width(), mark->fontMetrics().horizontalAdvance(mark->text()) + 2)
+                    << "a whole mark leaves the rest of the row to the others";
+            } else if (shortenedWidth < 0) {
+                shortenedWidth = mark->width();
+            } else {
+                EXPECT_EQ(mark->width(), shortenedWidth) << "the shortened share alike";
+            }
+            if (c.allWhole) {
+                EXPECT_EQ(mark->text(), row.markText(i));
+            }
+        }
+        EXPECT_LE(right, c.width - 1) << "within the row";
+        if (shortenedWidth >= 0) {
+            EXPECT_GE(shortenedWidth, wholeWidest) << "a longer name never gets less room";
+        }
+    }
 }
 
 } // namespace
