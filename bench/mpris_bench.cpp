@@ -64,10 +64,10 @@ void BM_MetadataChangeToSearchStart(benchmark::State &state)
     SearchWindow window(engine, prompts, shell, sites.config());
     window.setMprisFollower(&follower);
     window.show();
-    window.controls().Timer1->start();
+    window.startPlayerTick();
 
     FakeMprisPlayer player(QStringLiteral("bench"), QStringLiteral("Playing"), kSongs[0]);
-    window.controls().autogett1->setChecked(true);
+    window.setOption(OptionBox::AutoGet, BoxState::Checked);
     if (!waitUntil([&] { return engine.state().artist == "Some Band" && !engine.isSearching(); },
                    kWaitMs)) {
         state.SkipWithError("the player's first song was not searched for");
@@ -80,7 +80,8 @@ void BM_MetadataChangeToSearchStart(benchmark::State &state)
     QObject listening;
     QObject::connect(&engine, &SearchEngine::searchStarted, &listening,
                      [&] { startedNs = clock.nsecsElapsed(); });
-    QObject::connect(window.controls().Timer1, &QTimer::timeout, &listening, [&] { ++ticks; });
+    QObject::connect(window.findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout,
+                     &listening, [&] { ++ticks; });
 
     double slowest = 0;
     int changes = 0;

@@ -9,26 +9,19 @@
 #include "platform/shell.h"
 #include "platform/websearch.h"
 #include "ui/aboutwindow.h"
-#include "ui/imagebutton.h"
 #include "ui/librarydialog.h"
 #include "ui/lyricswindow.h"
 #include "ui/ontop.h"
 #include "ui/searchwindow.h"
-#include "ui/twips.h"
 #include "ui/versionhistorywindow.h"
 #include "ui/windowprompts.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <QTextEdit>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -48,16 +41,13 @@ ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &
 {
     connect(&search, &SearchWindow::exitRequested, this, &ProgramShell::exitProgram);
     connect(&search, &SearchWindow::aboutRequested, this, &ProgramShell::showAbout);
-    connect(search.controls().Command1, &QPushButton::clicked, this,
-            &ProgramShell::promptForUpdate);
-    connect(search.controls().Command3, &QPushButton::clicked, this, &ProgramShell::chooseFont);
-    connect(search.controls().Command4, &QPushButton::clicked, this, &ProgramShell::applySkin);
-    connect(search.controls().Image21, &ImageButton::clicked, this, [this] {
-        mainMenu().popper->popup(m_search.mapToGlobal(QPoint(toPixels(1800), toPixels(1200))));
-    });
-    connect(search.controls().Image22, &ImageButton::clicked, this, [this] {
-        mainMenu().topleftmenu->popup(m_search.mapToGlobal(QPoint(toPixels(60), toPixels(200))));
-    });
+    connect(&search, &SearchWindow::updateRequested, this, &ProgramShell::promptForUpdate);
+    connect(&search, &SearchWindow::fontRequested, this, &ProgramShell::chooseFont);
+    connect(&search, &SearchWindow::skinRequested, this, &ProgramShell::applySkin);
+    connect(&search, &SearchWindow::webMenuRequested, this,
+            [this](const QPoint &at) { mainMenu().popper->popup(at); });
+    connect(&search, &SearchWindow::programMenuRequested, this,
+            [this](const QPoint &at) { mainMenu().topleftmenu->popup(at); });
 }
 
 ProgramShell::~ProgramShell()
@@ -142,8 +132,7 @@ void ProgramShell::lyricsForMusicFolder()
         return;
     }
     QString error;
-    const bool lrclibTicked =
-        m_search.controls().sourceBoxes[kLrclibSource]->checkState() == Qt::Checked;
+    const bool lrclibTicked = m_search.sourceBox(kLrclibSource) == BoxState::Checked;
     std::optional<LibraryOptions> options =
         libraryOptions(m_config, lrclibTicked, m_folder.cachePath(), QString(), &error);
     if (!options) {
@@ -180,38 +169,37 @@ void ProgramShell::promptForUpdate()
 
 void ProgramShell::googleLyricsSearch()
 {
-    QLineEdit *artist = m_search.controls().Text1;
-    QLineEdit *song = m_search.controls().Text2;
-    if (artist->text().isEmpty()) {
+    if (m_search.artist().isEmpty()) {
         m_prompts.message(QStringLiteral("You must enter an artist."), PromptIcon::Exclamation);
-        artist->setFocus(Qt::OtherFocusReason);
+        m_search.focusNameBox(NameField::Artist);
         return;
     }
-    if (song->text().isEmpty()) {
+    if (m_search.song().isEmpty()) {
         m_prompts.message(QStringLiteral("You must enter a song."), PromptIcon::Exclamation);
-        song->setFocus(Qt::OtherFocusReason);
+        m_search.focusNameBox(NameField::Song);
         return;
     }
-    m_shell.openAddress(lyricsSearchAddress(m_config.webSearch, artist->text(), song->text()));
+    m_shell.openAddress(
+        lyricsSearchAddress(m_config.webSearch, m_search.artist(), m_search.song()));
 }
 
 void ProgramShell::chooseFont()
 {
     // No song change may start a search while the dialog is open.
-    m_search.controls().Timer1->stop();
-    QTextEdit *lyrics = m_search.lyricsWindow()->controls().Text1;
+    m_search.stopPlayerTick();
+    LyricsWindow *lyrics = m_search.lyricsWindow();
     // The name is the one stored, which the font may not have when the system lacks it; the
     // dialog hands it back unchanged when the user leaves the family alone.
     const QString storedName = m_search.CommonDialog1.name;
-    m_search.CommonDialog1 = FontChoice::of(lyrics->font());
+    m_search.CommonDialog1 = FontChoice::of(lyrics->lyricsFont());
     m_search.CommonDialog1.name = storedName;
     if (const std::optional<FontChoice> chosen = m_prompts.chooseFont(m_search.CommonDialog1)) {
         m_search.CommonDialog1 = *chosen;
-        QFont font = lyrics->font();
+        QFont font = lyrics->lyricsFont();
         chosen->applyTo(font);
-        lyrics->setFont(font);
+        lyrics->setLyricsFont(font);
     }
-    m_search.controls().Timer1->start();
+    m_search.startPlayerTick();
 }
 
 void ProgramShell::applySkin()
@@ -225,8 +213,7 @@ void ProgramShell::applySkin()
 void ProgramShell::showAbout()
 {
     m_about = new AboutWindow(m_shell, m_config.homepage, m_config.email, m_config.notice,
-                              m_search.controls().Image9->cursor(),
-                              m_search.controls().Image7->cursor(), &m_search);
+                              m_search.handCursor(), m_search.handCursor(), &m_search);
     setOnTop(m_about, true);
     m_about->centreOnOwner();
     m_about->exec();
@@ -234,7 +221,7 @@ void ProgramShell::showAbout()
 
 void ProgramShell::showVersionHistory()
 {
-    m_history = new VersionHistoryWindow(m_search.controls().Image9->cursor(), &m_search);
+    m_history = new VersionHistoryWindow(m_search.handCursor(), &m_search);
     setOnTop(m_history, true);
     m_history->centreOnOwner();
     m_history->exec();

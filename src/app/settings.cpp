@@ -3,72 +3,41 @@
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
 #include "platform/atomicwrite.h"
-#include "search/searchengine.h"
 #include "ui/lyricswindow.h"
-#include "ui/ontop.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
 
-#include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
-#include <QTextEdit>
 
 namespace melvane {
 
 namespace {
 
-void applyBox(QCheckBox *box, std::optional<BoxState> state)
+BoxState tick(bool on)
 {
-    if (!state)
-        return;
-    switch (*state) {
-    case BoxState::Unchecked:
-        box->setCheckState(Qt::Unchecked);
-        break;
-    case BoxState::Checked:
-        box->setCheckState(Qt::Checked);
-        break;
-    case BoxState::Partial:
-        box->setCheckState(Qt::PartiallyChecked);
-        break;
-    }
+    return on ? BoxState::Checked : BoxState::Unchecked;
 }
 
-BoxState boxState(const QCheckBox *box)
+bool ticked(BoxState state)
 {
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return BoxState::Checked;
-    case Qt::PartiallyChecked:
-        return BoxState::Partial;
-    case Qt::Unchecked:
-        break;
-    }
-    return BoxState::Unchecked;
-}
-
-bool ticked(const QCheckBox *box)
-{
-    return box->checkState() == Qt::Checked;
+    return state == BoxState::Checked;
 }
 
 // Puts the font dialog's values into the lyrics box's font.
 void copyDialogFont(SearchWindow &search, const std::function<void(QFont &)> &change)
 {
-    QTextEdit *lyrics = search.lyricsWindow()->controls().Text1;
-    QFont font = lyrics->font();
+    LyricsWindow *lyrics = search.lyricsWindow();
+    QFont font = lyrics->lyricsFont();
     change(font);
-    lyrics->setFont(font);
+    lyrics->setLyricsFont(font);
 }
 
 void applyDefaults(SearchWindow &search)
 {
-    OptionFlags &options = search.engine().options();
-    options.sortByRelevancy = true;
-    search.engine().setAutogetOn(false);
-    options.popupOnSearch = true;
-    options.onlyShowLyrics = false;
+    search.setOption(OptionBox::SortByRelevancy, BoxState::Checked);
+    search.setOption(OptionBox::AutoGet, BoxState::Unchecked);
+    search.setOption(OptionBox::PopUp, BoxState::Checked);
+    search.setOption(OptionBox::OnlyShowLyrics, BoxState::Unchecked);
 
     LyricsWindow *lyrics = search.lyricsWindow();
     search.move(toPixels(2000), toPixels(2000));
@@ -95,45 +64,36 @@ void applyPlaces(SearchWindow &search, const SettingsRecord &record)
         lyrics->move(toPixels(*record.lyricsLeft), lyrics->y());
 }
 
-// Each ticked box sets its option too; in the order the file keeps them.
+void applySource(SearchWindow &search, const SettingsRecord &record, int index)
+{
+    if (const auto state = record.sources[index])
+        search.setSourceBox(index, *state);
+}
+
+// Each box the file holds is set as a click would set it, so that its option follows; in the
+// order the file keeps them.
 void applyOptions(SearchWindow &search, const SettingsRecord &record,
                   const std::function<void()> &skipSplash)
 {
-    LyricsWindow *lyrics = search.lyricsWindow();
-    OptionFlags &options = search.engine().options();
     // The first four source boxes come before the options in the file; the fifth after the
     // font, and LRCLIB's last.
     constexpr int kSourcesBeforeOptions = 4;
     for (int i = 0; i < kSourcesBeforeOptions; ++i)
-        applyBox(search.controls().sourceBoxes[i], record.sources[i]);
-    applyBox(search.controls().Check5, record.onlyHighRelevancy);
-    if (const auto on = record.sortByRelevancy) {
-        search.controls().sortbyrelevancy->setChecked(*on);
-        options.sortByRelevancy = *on;
-    }
-    if (const auto on = record.autoget) {
-        lyrics->controls().autoget->setChecked(*on);
-        search.engine().setAutogetOn(*on);
-    }
-    if (const auto on = record.popupOnSearch) {
-        search.controls().popup->setChecked(*on);
-        options.popupOnSearch = *on;
-    }
-    if (const auto on = record.onlyShowLyrics) {
-        search.controls().onlyshow->setChecked(*on);
-        options.onlyShowLyrics = *on;
-        lyrics->relayout();
-    }
-    if (const auto on = record.lyricsOnTop) {
-        setOnTop(lyrics, *on);
-        search.controls().lyricsontop->setChecked(*on);
-    }
-    if (const auto on = record.searchOnTop) {
-        setOnTop(&search, *on);
-        search.controls().searchontop->setChecked(*on);
-    }
+        applySource(search, record, i);
+    if (const auto state = record.onlyHighRelevancy)
+        search.setOption(OptionBox::OnlyHighRelevancy, *state);
+    auto apply = [&search](OptionBox box, std::optional<bool> on) {
+        if (on)
+            search.setOption(box, tick(*on));
+    };
+    apply(OptionBox::SortByRelevancy, record.sortByRelevancy);
+    apply(OptionBox::AutoGet, record.autoget);
+    apply(OptionBox::PopUp, record.popupOnSearch);
+    apply(OptionBox::OnlyShowLyrics, record.onlyShowLyrics);
+    apply(OptionBox::LyricsOnTop, record.lyricsOnTop);
+    apply(OptionBox::SearchOnTop, record.searchOnTop);
     if (const auto on = record.skipSplash) {
-        search.controls().Check6->setChecked(*on);
+        search.setOption(OptionBox::SkipSplash, tick(*on));
         if (*on && skipSplash)
             skipSplash();
     }
@@ -182,17 +142,13 @@ void loadSettings(SearchWindow &search, const QString &path,
     applyPlaces(search, record);
     applyOptions(search, record, skipSplash);
     applyFont(search, record);
-    applyBox(search.controls().sourceBoxes[4], record.sources[4]);
-    if (record.autostart) {
-        search.controls().Check8->setChecked(*record.autostart);
-        search.applyAutostart();
-    }
-    applyBox(search.controls().sourceBoxes[kLrclibSource], record.sources[kLrclibSource]);
+    applySource(search, record, 4);
+    // The entry is written, or deleted, at every start, as the box says.
+    if (record.autostart)
+        search.setOption(OptionBox::StartAtLogin, tick(*record.autostart));
+    applySource(search, record, kLrclibSource);
     // Showing a window again may drop its place on top; the boxes say where it belongs.
-    if (ticked(search.controls().searchontop))
-        setOnTop(&search, true);
-    if (ticked(search.controls().lyricsontop))
-        setOnTop(search.lyricsWindow(), true);
+    search.applyOnTop();
 }
 
 WriteOutcome saveSettings(SearchWindow &search, const QString &path)
@@ -207,22 +163,22 @@ WriteOutcome saveSettings(SearchWindow &search, const QString &path)
     record.lyricsTop = toTwips(lyrics->y());
     record.lyricsLeft = toTwips(lyrics->x());
     for (int i = 0; i < kSourceCount; ++i)
-        record.sources[i] = boxState(search.controls().sourceBoxes[i]);
-    record.onlyHighRelevancy = boxState(search.controls().Check5);
-    record.sortByRelevancy = ticked(search.controls().sortbyrelevancy);
-    record.autoget = ticked(lyrics->controls().autoget);
-    record.popupOnSearch = ticked(search.controls().popup);
-    record.onlyShowLyrics = ticked(search.controls().onlyshow);
-    record.lyricsOnTop = ticked(search.controls().lyricsontop);
-    record.searchOnTop = ticked(search.controls().searchontop);
-    record.skipSplash = ticked(search.controls().Check6);
+        record.sources[i] = search.sourceBox(i);
+    record.onlyHighRelevancy = search.option(OptionBox::OnlyHighRelevancy);
+    record.sortByRelevancy = ticked(search.option(OptionBox::SortByRelevancy));
+    record.autoget = ticked(lyrics->autogetBox());
+    record.popupOnSearch = ticked(search.option(OptionBox::PopUp));
+    record.onlyShowLyrics = ticked(search.option(OptionBox::OnlyShowLyrics));
+    record.lyricsOnTop = ticked(search.option(OptionBox::LyricsOnTop));
+    record.searchOnTop = ticked(search.option(OptionBox::SearchOnTop));
+    record.skipSplash = ticked(search.option(OptionBox::SkipSplash));
     record.fontName = dialog.name;
     record.fontBold = dialog.bold;
     record.fontItalic = dialog.italic;
     record.fontSize = dialog.size;
     record.fontStrikethrough = dialog.strikethrough;
     record.fontUnderline = dialog.underline;
-    record.autostart = ticked(search.controls().Check8);
+    record.autostart = ticked(search.option(OptionBox::StartAtLogin));
     return writeFileAtomically(path, settingsfile::encode(record.encode()));
 }
 

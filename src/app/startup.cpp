@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "app/firstrun.h"
 #include "app/settings.h"
 #include "app/splashwindow.h"
 #include "platform/oldfoldermove.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -70,11 +72,15 @@ void Startup::run()
         m_splash->setIntervals(m_stepMs, m_endMs);
     connect(m_splash.get(), &SplashWindow::finished, this, &Startup::showSearchWindow);
 
-    loadSettings(m_search, m_folder.filePath(QStringLiteral("settings.ini")), [this] {
+    const QString settings = m_folder.filePath(QStringLiteral("settings.ini"));
+    const bool firstRun = !QFileInfo::exists(settings);
+    loadSettings(m_search, settings, [this] {
         m_skipped = true;
         m_splash->close();
         showSearchWindow();
     });
+    if (firstRun && m_search.mprisFollower())
+        m_firstRun = new FirstRun(m_search, *m_search.mprisFollower(), this);
     if (!m_skipped) {
         m_splash->show();
         m_splash->start();
@@ -97,7 +103,7 @@ void Startup::showSearchWindow()
     keepOnScreen(*m_search.lyricsWindow());
     keepOnScreen(m_search);
     m_search.show();
-    m_search.controls().Timer1->start();
+    m_search.startPlayerTick();
 }
 
 } // namespace melvane

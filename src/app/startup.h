@@ -10,6 +10,7 @@
 
 namespace melvane {
 
+class FirstRun;
 class SearchWindow;
 class SplashWindow;
 
@@ -23,7 +24,7 @@ DeploymentConfig loadDeploymentConfig(const ProgramFolder &folder);
 
 // Start-up: the splash window reads the version, the settings are applied to the (hidden)
 // windows, and the search window is shown after the splash, or at once when the settings say
-// to skip it.
+// to skip it. A first start (no settings.ini) ticks auto-get when an MPRIS player plays.
 class Startup final : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
     void bringToFront();
 
     SplashWindow *splash() const { return m_splash.get(); }
+    // A start without settings.ini, with an MPRIS follower: what decides on auto-get.
+    const FirstRun *firstRun() const { return m_firstRun; }
     bool splashSkipped() const { return m_skipped; }
 
 private:
@@ -48,6 +51,7 @@ private:
     int m_stepMs = 0;
     int m_endMs = 0;
     bool m_skipped = false;
+    FirstRun *m_firstRun = nullptr;
 };
 
 } // namespace melvane

@@ -19,6 +19,9 @@ constexpr int kButtonWidth = 240;
 constexpr int kButtonHeight = 225;
 constexpr int kButtonTop = 38;
 constexpr int kMargin = 120;
+constexpr int kProgressLeft = 1320;
+constexpr int kPicturesLeft = 3000;  // the save picture where the window is smallest
+constexpr int kPicturesWidth = 4005; // from the save picture's left to the player song's right
 
 } // namespace
 
@@ -64,10 +67,15 @@ LyricsLayout layoutLyricsWindow(QSize windowTwips, bool onlyShowLyrics)
 
     const int row1 = listTop + kListHeight + kLyricsStatesTwips + kGap;
     layout.Label1 = {240, row1, 2655, 255};
-    layout.progress1 = {1320, row1, 1455, 255};
-    layout.Image16 = {3000, row1, 1110, 270};
-    layout.Image17 = {4200, row1, 1110, 270};
-    layout.Image18 = {5400, row1, 1605, 270};
+    // The save, print and player-song pictures keep to the right end of the row once the window
+    // is wider than they need, so that the progress text has the room between: a note such as
+    // "Saved 02 Copper Wire.lrc" is twice as wide as the smallest window leaves it.
+    const int textRight = layout.Text1.left() + layout.Text1.width();
+    const int pictures = std::max(kPicturesLeft, textRight - kPicturesWidth);
+    layout.progress1 = {kProgressLeft, row1, pictures - kGap - kProgressLeft, 255};
+    layout.Image16 = {pictures, row1, 1110, 270};
+    layout.Image17 = {pictures + 1200, row1, 1110, 270};
+    layout.Image18 = {pictures + 2400, row1, 1605, 270};
 
     const int row2 = row1 + kRowStep;
     layout.Label13 = {240, row2, 1815, 255};

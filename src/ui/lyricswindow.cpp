@@ -1,76 +1,46 @@
 #include "lyricswindow.h"
 
-#include "model/songnames.h"
-#include "platform/atomicwrite.h"
-#include "platform/codec1252.h"
 #include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
 #include "player/syncedfollowing.h"
-#include "results/lrclib.h"
 #include "results/lrclibpublish.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
-#include "ui/chrome.h"
+#include "ui/boxstate.h"
+#include "ui/fittedlabel.h"
 #include "ui/fontchoice.h"
 #include "ui/imagebutton.h"
+#include "ui/lyricsexport.h"
 #include "ui/lyricsfollow.h"
+#include "ui/lyricsframe.h"
 #include "ui/lyricslayout.h"
+#include "ui/resultlist.h"
 #include "ui/sourcestaterow.h"
 #include "ui/sourcestates.h"
 #include "ui/timingeditor.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPrinter>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QUrl>
-#include <QWindow>
 
-#include <algorithm>
 #include <array>
-
-#include <sys/stat.h>
 
 namespace melvane {
 
 namespace {
 
-struct Column {
-    const char *caption;
-    int widthTwips;
-};
-
-constexpr std::array<Column, 5> kColumns = {{
-    {"Engine", 2100},
-    {"Relevancy", 1200},
-    {"Artist", 2400},
-    {"Song", 2400},
-    {"ID", 400},
-}};
-
 constexpr QColor kBackground(238, 238, 238);
-constexpr qreal kPrintMarginMm = 20;
 
 QFont designFont()
 {
@@ -79,51 +49,12 @@ QFont designFont()
     return font;
 }
 
-constexpr int kSourceRole = Qt::UserRole;
-constexpr int kNumberRole = Qt::UserRole + 1;
-
-SearchResult rowOf(const QTreeWidgetItem *item)
-{
-    return {{item->data(0, kSourceRole).toInt(), item->data(0, kNumberRole).toInt()},
-            item->text(0),
-            item->text(1),
-            item->text(2),
-            item->text(3)};
-}
-
-// Columns compare as text, without regard to case.
-class ResultItem final : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-
-    bool operator<(const QTreeWidgetItem &other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
-    }
-};
-
-void placeOnWindow(QWidget *widget, const QRect &twips)
-{
-    widget->setGeometry(toPixels(twips.left()), toPixels(twips.top()), toPixels(twips.width()),
-                        toPixels(twips.height()));
-}
-
 // Body controls stand inside the sizing frame.
 void place(QWidget *widget, const QRect &twips)
 {
-    placeOnWindow(widget, twips.translated(kLyricsFrameTwips, kLyricsFrameTwips));
-}
-
-// The sizing frame is the window's own: its pictures let the mouse through.
-QLabel *framePicture(const char *name, const char *picture, QWidget *window)
-{
-    auto *label = new QLabel(window);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setScaledContents(true);
-    label->setPixmap(artwork::picture(QString::fromLatin1(picture), QSize(16, 16)));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+    const QRect onWindow = twips.translated(kLyricsFrameTwips, kLyricsFrameTwips);
+    widget->setGeometry(toPixels(onWindow.left()), toPixels(onWindow.top()),
+                        toPixels(onWindow.width()), toPixels(onWindow.height()));
 }
 
 } // namespace
@@ -139,15 +70,15 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
     connect(&m_engine, &SearchEngine::searchFinished, this, &LyricsWindow::onSearchFinished);
     setUpWindow();
     // Frame and title pictures first, so that the body lies above them.
-    buildFrame();
-    buildTitleBar();
+    m_frame = new LyricsFrame(*this);
+    connect(m_frame, &LyricsFrame::hideRequested, this, &QWidget::hide);
     buildLyricsBox(lyricsFont);
     buildResultList();
     buildInfoRows();
     buildPictureButtons(handCursor);
     buildShortcuts();
     m_following = new SyncedFollowing(this);
-    m_follow = new LyricsFollow(m_controls.Text1, *m_following, this);
+    m_follow = new LyricsFollow(m_Text1, *m_following, this);
     // The box shows the lyrics as they came again when their song is no longer followed.
     connect(m_following, &SyncedFollowing::stopped, this, [this] {
         showLyrics(m_ownTimings ? m_ownTimings->lyrics : m_engine.lyricsOfRow(shownRow()));
@@ -174,63 +105,22 @@ void LyricsWindow::setUpWindow()
     resize(toPixels(kDesignWidthTwips), toPixels(kDesignHeightTwips));
 }
 
-// The background and the sizing frame's edges and corners, all but the upper right corner, which
-// lies over the title bar.
-void LyricsWindow::buildFrame()
-{
-    Controls &c = m_controls;
-    c.Image14 = framePicture("Image14", "background", this);
-    c.Image7 = framePicture("Image7", "frame", this);
-    c.Image11 = framePicture("Image11", "frame", this);
-    c.Image13 = framePicture("Image13", "frame", this);
-    c.Image8 = framePicture("Image8", "frame", this);
-    c.Image10 = framePicture("Image10", "frame", this);
-    c.Image6 = framePicture("Image6", "band", this);
-    c.Image12 = framePicture("Image12", "frame", this);
-}
-
-// Drag by the strip or the title picture, double-click them to maximise or restore.
-void LyricsWindow::buildTitleBar()
-{
-    Controls &c = m_controls;
-    c.Image4 = new ImageButton(QStringLiteral("Image4"), this);
-    c.Image4->setPixmap(artwork::titleBar(QSize(64, toPixels(kLyricsTitleTwips)), false));
-    c.Image1 = new ImageButton(QStringLiteral("Image1"), this);
-    c.Image1->setPixmap(
-        artwork::titleBar(QSize(toPixels(2400), toPixels(kLyricsTitleTwips)), true));
-    c.Image5 = framePicture("Image5", "title", this);
-    c.Image9 = framePicture("Image9", "frame", this); // the frame's corner, over the strip
-    c.Image15 = new ImageButton(QStringLiteral("Image15"), this);
-    c.Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
-    c.Image15->setToolTip(QStringLiteral("Hide (Esc)"));
-    c.Image2 = new ImageButton(QStringLiteral("Image2"), this);
-    showMaximiseButton();
-    for (ImageButton *title : {c.Image1, c.Image4}) {
-        title->setDragsWindow(true);
-        connect(title, &ImageButton::doubleClicked, this, &LyricsWindow::toggleMaximised);
-    }
-    connect(c.Image2, &ImageButton::clicked, this, &LyricsWindow::toggleMaximised);
-    connect(c.Image15, &ImageButton::clicked, this, &QWidget::hide);
-}
-
 void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
 {
-    auto *heading = new QLabel(this);
-    m_controls.heading = heading;
-    heading->setObjectName(QStringLiteral("heading"));
-    heading->setTextFormat(Qt::PlainText);
-    QFont bold = heading->font();
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setTextFormat(Qt::PlainText);
+    QFont bold = m_heading->font();
     bold.setBold(true);
-    heading->setFont(bold);
+    m_heading->setFont(bold);
 
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    m_controls.splitter = splitter;
-    splitter->setObjectName(QStringLiteral("splitter"));
-    splitter->setChildrenCollapsible(false);
-    splitter->setHandleWidth(toPixels(100));
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(toPixels(100));
 
-    auto *box = new QTextEdit(splitter);
-    m_controls.Text1 = box;
+    auto *box = new QTextEdit(m_splitter);
+    m_Text1 = box;
     box->setObjectName(QStringLiteral("Text1"));
     box->setAcceptRichText(false);
     // The lyrics are what a source sent: read, selected and copied, never typed into.
@@ -250,54 +140,44 @@ void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
 // One row for each answer; a click on a row shows its lyrics, a click on a caption sorts.
 void LyricsWindow::buildResultList()
 {
-    auto *list = new QTreeWidget(m_controls.splitter);
-    m_controls.ListView1 = list;
-    list->setObjectName(QStringLiteral("ListView1"));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setColumnCount(static_cast<int>(kColumns.size()));
-    QStringList captions;
-    for (const Column &column : kColumns)
-        captions << QString::fromLatin1(column.caption);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
-        list->setColumnWidth(i, toPixels(kColumns[i].widthTwips));
-    list->header()->setSectionsClickable(true);
-    list->header()->setSortIndicatorShown(true);
-    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    list->header()->setStretchLastSection(false);
+    m_ListView1 = new ResultList(m_splitter);
+    ResultList *list = m_ListView1;
     connect(list, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { onRowClick(item); });
+            [this, list](QTreeWidgetItem *item) { onRowClick(list->indexOfTopLevelItem(item)); });
     // The arrow keys walk the rows as the mouse does.
     connect(list, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { onRowClick(item); });
-    connect(list->header(), &QHeaderView::sectionClicked, this, &LyricsWindow::onColumnClick);
-    m_controls.sourceStates = new SourceStateRow(m_engine.sourceTable(), this);
-    m_controls.sourceStates->showReady(m_engine.options());
+            [this, list](QTreeWidgetItem *item) { onRowClick(list->indexOfTopLevelItem(item)); });
+    connect(list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_ListView1->sortByCaption(column, m_engine.state().statusText == kStatusWorking);
+    });
+    m_sourceStates = new SourceStateRow(m_engine.sourceTable(), this);
+    m_sourceStates->showReady(m_engine.options());
 }
 
 // The rows below the list: the search's progress, the player's song and the autoget box.
 void LyricsWindow::buildInfoRows()
 {
-    Controls &c = m_controls;
-    c.Label1 = new QLabel(QStringLiteral("Progress"), this);
-    c.Label1->setObjectName(QStringLiteral("Label1"));
-    c.progress1 = new QLabel(QStringLiteral("Idle"), this);
-    c.progress1->setObjectName(QStringLiteral("progress1"));
-    c.Label13 = new QLabel(QStringLiteral("Player"), this);
-    c.Label13->setObjectName(QStringLiteral("Label13"));
-    c.winamp1 = new QLabel(QStringLiteral("--"), this);
-    c.winamp1->setObjectName(QStringLiteral("winamp1"));
-    c.Label2 = new QLabel(QStringLiteral("More info"), this);
-    c.Label2->setObjectName(QStringLiteral("Label2"));
-    c.autoget = new QCheckBox(QStringLiteral("Autoget lyrics for the playing song"), this);
-    c.autoget->setObjectName(QStringLiteral("autoget"));
+    auto label = [this](const char *name, const char *text) {
+        auto *created = new QLabel(QString::fromLatin1(text), this);
+        created->setObjectName(QString::fromLatin1(name));
+        return created;
+    };
+    m_Label1 = label("Label1", "Progress");
+    // A note such as "Saved 02 Copper Wire.lrc" may be longer than the row has room for.
+    m_progress1 = new FittedLabel(QStringLiteral("Idle"), this);
+    m_progress1->setObjectName(QStringLiteral("progress1"));
+    m_Label13 = label("Label13", "Player");
+    m_winamp1 = label("winamp1", "--");
+    m_Label2 = label("Label2", "More info");
+    m_autoget = new QCheckBox(QStringLiteral("Autoget lyrics for the playing song"), this);
+    m_autoget->setObjectName(QStringLiteral("autoget"));
+    connect(m_autoget, &QCheckBox::stateChanged, this,
+            [this] { Q_EMIT autogetBoxChanged(autogetBox()); });
 }
 
 // Save, print, the player's song and the music store, in those rows.
 void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
 {
-    Controls &c = m_controls;
     auto makeButton = [this](const char *name, const char *picture, int widthTwips,
                              const QString &tip) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
@@ -306,19 +186,19 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
         button->setToolTip(tip);
         return button;
     };
-    c.Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics (Ctrl+S)"));
-    c.Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics (Ctrl+P)"));
-    c.Image18 = makeButton("Image18", "copysong", 1605,
+    m_Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics (Ctrl+S)"));
+    m_Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics (Ctrl+P)"));
+    m_Image18 = makeButton("Image18", "copysong", 1605,
                            QStringLiteral("Put the player's song into the search window"));
-    c.Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
-    c.Image3->setCursor(artwork::handCursor());
-    for (ImageButton *button : {c.Image16, c.Image17, c.Image18})
+    m_Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
+    m_Image3->setCursor(artwork::handCursor());
+    for (ImageButton *button : {m_Image16, m_Image17, m_Image18})
         button->setCursor(handCursor);
 
-    connect(c.Image16, &ImageButton::clicked, this, &LyricsWindow::saveLyrics);
-    connect(c.Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
-    connect(c.Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
-    connect(c.Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
+    connect(m_Image16, &ImageButton::clicked, this, &LyricsWindow::saveLyrics);
+    connect(m_Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
+    connect(m_Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
+    connect(m_Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
 }
 
 // The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q) come from the search window.
@@ -349,22 +229,6 @@ void LyricsWindow::closeEvent(QCloseEvent *event)
     hide();
 }
 
-void LyricsWindow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        showMaximiseButton();
-}
-
-void LyricsWindow::showMaximiseButton()
-{
-    const bool maximised = isMaximized();
-    m_controls.Image2->setPixmap(artwork::picture(
-        maximised ? QStringLiteral("btn_restore") : QStringLiteral("btn_maximise"), QSize(16, 15)));
-    m_controls.Image2->setToolTip(maximised ? QStringLiteral("Restore")
-                                            : QStringLiteral("Maximise"));
-}
-
 void LyricsWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -383,99 +247,42 @@ void LyricsWindow::setOuterSizeTwips(QSize twips)
 
 void LyricsWindow::toggleMaximised()
 {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
-        showNormal();
-    else
-        showMaximized();
-}
-
-void LyricsWindow::mousePressEvent(QMouseEvent *event)
-{
-    const Qt::Edges edges =
-        frameEdgesAt(event->position().toPoint(), size(), toPixels(kLyricsFrameTwips));
-    if (event->button() != Qt::LeftButton || !edges) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    QWindow *handle = windowHandle();
-    if (handle && handle->startSystemResize(edges))
-        return;
-    // Without a window manager that sizes windows, the frame does it itself.
-    m_resizing = edges;
-    m_resizeStart = geometry();
-    m_resizeFrom = event->globalPosition().toPoint();
-}
-
-void LyricsWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_resizing) {
-        setGeometry(resizedGeometry(m_resizeStart, m_resizing,
-                                    event->globalPosition().toPoint() - m_resizeFrom,
-                                    minimumSize()));
-        return;
-    }
-    setCursor(cursorForEdges(
-        frameEdgesAt(event->position().toPoint(), size(), toPixels(kLyricsFrameTwips))));
-    QWidget::mouseMoveEvent(event);
-}
-
-void LyricsWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_resizing = {};
-    QWidget::mouseReleaseEvent(event);
+    m_frame->toggleMaximised();
 }
 
 void LyricsWindow::applyLayout()
 {
-    const Controls &c = m_controls;
     const LyricsLayout layout =
         layoutLyricsWindow(outerSizeTwips(), m_engine.options().onlyShowLyrics);
-    const std::array<std::pair<QWidget *, QRect>, 14> frame = {{
-        {c.Image14, layout.Image14},
-        {c.Image4, layout.Image4},
-        {c.Image1, layout.Image1},
-        {c.Image15, layout.Image15},
-        {c.Image2, layout.Image2},
-        {c.Image5, layout.Image5},
-        {c.Image6, layout.Image6},
-        {c.Image12, layout.Image12},
-        {c.Image9, layout.Image9},
-        {c.Image7, layout.Image7},
-        {c.Image11, layout.Image11},
-        {c.Image8, layout.Image8},
-        {c.Image10, layout.Image10},
-        {c.Image13, layout.Image13},
-    }};
-    for (const auto &[widget, rect] : frame)
-        placeOnWindow(widget, rect);
-    place(c.heading, layout.heading);
-    place(c.splitter, layout.splitter);
+    m_frame->place(layout);
+    place(m_heading, layout.heading);
+    place(m_splitter, layout.splitter);
     // The lyrics-only view hides the list, which loses its share; it gets it back on return.
-    if (c.ListView1->isVisibleTo(this) != layout.fullView) {
+    if (m_ListView1->isVisibleTo(this) != layout.fullView) {
         if (!layout.fullView)
-            m_split = c.splitter->sizes();
-        c.ListView1->setVisible(layout.fullView);
+            m_split = m_splitter->sizes();
+        m_ListView1->setVisible(layout.fullView);
         if (layout.fullView && m_splitSet)
-            c.splitter->setSizes(m_split);
+            m_splitter->setSizes(m_split);
     }
     // Both parts grow with the window in the proportion the user left them.
     if (!m_splitSet && layout.fullView) {
-        c.splitter->setSizes(
+        m_splitter->setSizes(
             {toPixels(layout.Text1.height()), toPixels(layout.ListView1.height())});
         m_splitSet = true;
     }
     const std::array<std::pair<QWidget *, QRect>, 11> body = {{
-        {c.sourceStates, layout.sourceStates},
-        {c.Label1, layout.Label1},
-        {c.progress1, layout.progress1},
-        {c.Image16, layout.Image16},
-        {c.Image17, layout.Image17},
-        {c.Image18, layout.Image18},
-        {c.Label13, layout.Label13},
-        {c.winamp1, layout.winamp1},
-        {c.Label2, layout.Label2},
-        {c.Image3, layout.Image3},
-        {c.autoget, layout.autoget},
+        {m_sourceStates, layout.sourceStates},
+        {m_Label1, layout.Label1},
+        {m_progress1, layout.progress1},
+        {m_Image16, layout.Image16},
+        {m_Image17, layout.Image17},
+        {m_Image18, layout.Image18},
+        {m_Label13, layout.Label13},
+        {m_winamp1, layout.winamp1},
+        {m_Label2, layout.Label2},
+        {m_Image3, layout.Image3},
+        {m_autoget, layout.autoget},
     }};
     for (const auto &[widget, rect] : body) {
         widget->setVisible(layout.fullView);
@@ -486,29 +293,29 @@ void LyricsWindow::applyLayout()
 
 void LyricsWindow::clearResults()
 {
-    stopFollowing();
+    m_following->clear();
     m_ownTimings.reset();
-    m_controls.ListView1->clear();
-    m_controls.Text1->clear();
-    m_controls.heading->clear();
-    m_controls.Text1->setPlaceholderText({});
+    m_ListView1->clear();
+    m_Text1->clear();
+    m_heading->clear();
+    m_Text1->setPlaceholderText({});
     m_failedSources = {};
-    m_controls.sourceStates->startSearch(m_engine.options());
+    m_sourceStates->startSearch(m_engine.options());
 }
 
 void LyricsWindow::showSourcesReady()
 {
-    m_controls.sourceStates->showReady(m_engine.options());
+    m_sourceStates->showReady(m_engine.options());
 }
 
 QString LyricsWindow::endingState() const
 {
-    return m_controls.Text1->placeholderText();
+    return m_Text1->placeholderText();
 }
 
 void LyricsWindow::onSourceFinished(int index, const SourceOutcome &outcome)
 {
-    m_controls.sourceStates->setOutcome(index, outcome);
+    m_sourceStates->setOutcome(index, outcome);
     if (outcome.end == SourceEnd::TimedOut || outcome.end == SourceEnd::Failed)
         m_failedSources[index] = m_engine.sourceTable().row(index).label + QStringLiteral(" (") +
                                  outcome.reason + QLatin1Char(')');
@@ -524,64 +331,84 @@ void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
     }
     // The row chosen the last time the song came up is shown first.
     if (outcome.pick) {
-        for (int i = 0; i < resultRowCount(); ++i) {
-            QTreeWidgetItem *item = m_controls.ListView1->topLevelItem(i);
-            if (rowOf(item).key == *outcome.pick) {
-                selectRow(item);
-                break;
-            }
-        }
+        if (const int row = m_ListView1->indexOf(*outcome.pick); row >= 0)
+            selectRow(row);
     }
     // Rows the relevancy option left out are not shown: what counts is what the list holds.
     SearchOutcome shown = outcome;
     shown.rows = resultRowCount();
-    m_controls.Text1->setPlaceholderText(
+    m_Text1->setPlaceholderText(
         endingText(shown, nothingToAsk(m_engine.sourceTable(), m_engine.options().sourceEnabled),
                    m_engine.state().artist, m_engine.state().song, failed));
 }
 
 void LyricsWindow::showStatus(const QString &statusText)
 {
-    m_controls.progress1->setText(m_noteShown->isActive() ? m_note : statusText);
+    m_progress1->setText(m_noteShown->isActive() ? m_note : statusText);
+}
+
+QString LyricsWindow::statusLine() const
+{
+    return m_progress1->text();
 }
 
 void LyricsWindow::showPlayerSong(const QString &song)
 {
-    m_controls.winamp1->setText(song);
+    m_winamp1->setText(song);
+}
+
+QString LyricsWindow::playerLine() const
+{
+    return m_winamp1->text();
+}
+
+QString LyricsWindow::heading() const
+{
+    return m_heading->text();
 }
 
 void LyricsWindow::showNote(const QString &note)
 {
     m_note = note;
     m_noteShown->start();
-    m_controls.progress1->setText(note);
-}
-
-QTreeWidgetItem *LyricsWindow::appendResultRow(const SearchResult &row)
-{
-    auto *item = new ResultItem(m_controls.ListView1,
-                                {row.engine, row.relevancy, row.artist, row.song, row.id()});
-    // The row knows its result by key; what it shows is only shown.
-    item->setData(0, kSourceRole, row.key.source);
-    item->setData(0, kNumberRole, row.key.number);
-    if (m_sorting)
-        sortNow();
-    return item;
+    m_progress1->setText(note);
 }
 
 void LyricsWindow::onRowAdded(const SearchResult &row)
 {
-    QTreeWidgetItem *item = appendResultRow(row);
+    m_ListView1->appendRow(row);
     // The first row is selected and shown; the selection stays with it through any sort.
     if (resultRowCount() == 1)
-        selectRow(item);
+        selectRow(0);
     if (m_engine.options().sortByRelevancy)
-        sortByRelevancy();
+        m_ListView1->sortByRelevancy();
 }
 
 int LyricsWindow::resultRowCount() const
 {
-    return m_controls.ListView1->topLevelItemCount();
+    return m_ListView1->rowCount();
+}
+
+SearchResult LyricsWindow::resultRow(int row) const
+{
+    return m_ListView1->rowAt(row);
+}
+
+int LyricsWindow::currentRow() const
+{
+    return m_ListView1->currentRow();
+}
+
+void LyricsWindow::showRow(int row)
+{
+    QTreeWidgetItem *item = m_ListView1->topLevelItem(row);
+    if (!item)
+        return;
+    // As a click: the current row changes and is shown, or, already current, is shown again.
+    if (m_ListView1->currentItem() == item)
+        onRowClick(row);
+    else
+        m_ListView1->setCurrentItem(item);
 }
 
 void LyricsWindow::showLyrics(const QString &lyrics)
@@ -590,45 +417,63 @@ void LyricsWindow::showLyrics(const QString &lyrics)
     QString text = lyrics;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_controls.Text1->setPlainText(text);
+    m_Text1->setPlainText(text);
 }
 
 QString LyricsWindow::lyricsText() const
 {
-    return m_controls.Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return m_Text1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-void LyricsWindow::sortByRelevancy()
+QFont LyricsWindow::lyricsFont() const
 {
-    m_sortColumn = 1;
-    m_sortOrder = Qt::AscendingOrder;
-    sortNow();
-    m_sorting = false;
+    return m_Text1->font();
 }
 
-void LyricsWindow::sortNow()
+void LyricsWindow::setLyricsFont(const QFont &font)
 {
-    m_controls.ListView1->sortItems(m_sortColumn, m_sortOrder);
+    m_Text1->setFont(font);
 }
 
-void LyricsWindow::selectRow(QTreeWidgetItem *item)
+BoxState LyricsWindow::autogetBox() const
+{
+    return boxStateOf(m_autoget->checkState());
+}
+
+void LyricsWindow::setAutogetBox(BoxState state)
+{
+    m_autoget->setCheckState(checkStateOf(state));
+}
+
+Qt::SortOrder LyricsWindow::sortOrder() const
+{
+    return m_ListView1->sortOrder();
+}
+
+int LyricsWindow::sortColumn() const
+{
+    return m_ListView1->sortColumn();
+}
+
+void LyricsWindow::selectRow(int row)
 {
     const bool choosing = std::exchange(m_choosing, false);
-    m_controls.ListView1->setCurrentItem(item);
+    m_ListView1->setCurrentItem(m_ListView1->topLevelItem(row));
     m_choosing = choosing;
 }
 
-void LyricsWindow::onRowClick(QTreeWidgetItem *item)
+void LyricsWindow::onRowClick(int row)
 {
-    if (!item || m_controls.ListView1->topLevelItemCount() == 0)
+    if (row < 0 || resultRowCount() == 0)
         return;
+    const SearchResult shown = m_ListView1->rowAt(row);
     // The person's choice is kept for the song; the program's own selection is not one.
     if (m_choosing)
-        m_engine.setPick(rowOf(item));
+        m_engine.setPick(shown);
     m_ownTimings.reset();
-    showLyrics(m_engine.lyricsOfRow(rowOf(item)));
-    m_controls.heading->setText(item->text(2) + QStringLiteral(" \u2013 ") + item->text(3) +
-                                QStringLiteral(" \u00b7 ") + item->text(0));
+    showLyrics(m_engine.lyricsOfRow(shown));
+    m_heading->setText(shown.artist + QStringLiteral(" \u2013 ") + shown.song +
+                       QStringLiteral(" \u00b7 ") + shown.engine);
     refreshFollowing();
 }
 
@@ -644,8 +489,7 @@ void LyricsWindow::setMprisFollower(const MprisFollower *follower)
 
 SearchResult LyricsWindow::shownRow() const
 {
-    const QTreeWidgetItem *item = m_controls.ListView1->currentItem();
-    return item ? rowOf(item) : SearchResult();
+    return m_ListView1->rowAt(m_ListView1->currentRow());
 }
 
 const FoundMatch *LyricsWindow::shownSyncedMatch() const
@@ -674,11 +518,6 @@ void LyricsWindow::refreshFollowing()
                        match->synced});
 }
 
-void LyricsWindow::stopFollowing()
-{
-    m_following->clear();
-}
-
 void LyricsWindow::moveLyrics(qint64 deltaMs)
 {
     const FoundMatch *match = shownSyncedMatch();
@@ -693,11 +532,6 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
     if (m_following->isFollowing())
         m_following->setOffset(offset);
     showNote(lrc::offsetLabel(offset));
-}
-
-QByteArray LyricsWindow::lrcBytes(const FoundMatch &match) const
-{
-    return lrc::writeSynced(match.synced, {match.artist, match.song, match.album, match.seconds});
 }
 
 QString LyricsWindow::besideSongPath() const
@@ -715,39 +549,14 @@ void LyricsWindow::saveBesideSong()
                           PromptIcon::Information);
         return;
     }
-    const QByteArray bytes = lrcBytes(*match);
-    const QFileInfo target(path);
-    // A link there would be written through, perhaps out of the folder: nothing is asked, and
-    // nothing is written.
-    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
-        m_prompts.message(QStringLiteral("The lyrics could not be saved as ") + target.fileName() +
-                              QStringLiteral(": ") + refusal + u'.',
-                          PromptIcon::Critical);
-        return;
-    }
-    if (target.exists()) {
-        // Only a regular file of the same size is read: a pipe would never answer.
-        QFile existing(path);
-        const bool same = target.isFile() && target.size() == bytes.size() &&
-                          existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes;
-        if (!same && !m_prompts.askYesNo(target.fileName() +
-                                         QStringLiteral(" already exists beside the song and "
-                                                        "holds something else. Replace it?")))
-            return;
-    }
-    const WriteOutcome outcome = writeFileAtomically(path, bytes);
-    if (!outcome.written) {
-        m_prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
-                          PromptIcon::Critical);
-        return;
-    }
-    showNote(QStringLiteral("Saved ") + target.fileName());
+    if (const std::optional<QString> note = lyricsexport::saveBesideSong(m_prompts, path, *match))
+        showNote(*note);
 }
 
 void LyricsWindow::showContextMenu(const QPoint &at)
 {
     // Shown without waiting in a loop of its own; it goes when it closes.
-    QMenu *menu = m_controls.Text1->createStandardContextMenu(at);
+    QMenu *menu = m_Text1->createStandardContextMenu(at);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
@@ -755,8 +564,8 @@ void LyricsWindow::showContextMenu(const QPoint &at)
     beside->setEnabled(!besideSongPath().isEmpty());
     QAction *timing = menu->addAction(QStringLiteral("Time these lyrics\u2026"), this,
                                       &LyricsWindow::openTimingEditor);
-    timing->setEnabled(!m_controls.Text1->toPlainText().trimmed().isEmpty());
-    menu->popup(m_controls.Text1->viewport()->mapToGlobal(at));
+    timing->setEnabled(!m_Text1->toPlainText().trimmed().isEmpty());
+    menu->popup(m_Text1->viewport()->mapToGlobal(at));
 }
 
 void LyricsWindow::openTimingEditor()
@@ -796,102 +605,38 @@ void LyricsWindow::showOwnTimings(const QString &lrc)
     own.synced = lrc;
     m_ownTimings = own;
     showLyrics(own.lyrics);
-    m_controls.heading->setText(own.artist + QStringLiteral(" \u2013 ") + own.song +
-                                QStringLiteral(" \u00b7 your timings"));
+    m_heading->setText(own.artist + QStringLiteral(" \u2013 ") + own.song +
+                       QStringLiteral(" \u00b7 your timings"));
     refreshFollowing();
-}
-
-void LyricsWindow::onColumnClick(int column)
-{
-    // Rows are still arriving; the order must not change under them. The header turned its
-    // arrow on the click: it goes back to the order the list has.
-    if (m_engine.state().statusText == kStatusWorking) {
-        m_controls.ListView1->header()->setSortIndicator(m_sortColumn, m_sortOrder);
-        return;
-    }
-    m_sortColumn = column;
-    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sorting = true;
-    sortNow();
 }
 
 std::pair<QString, QString> LyricsWindow::shownSong() const
 {
-    if (const QTreeWidgetItem *item = m_controls.ListView1->currentItem())
-        return {item->text(2), item->text(3)};
+    if (const int row = m_ListView1->currentRow(); row >= 0) {
+        const SearchResult shown = m_ListView1->rowAt(row);
+        return {shown.artist, shown.song};
+    }
     return {m_engine.state().artist, m_engine.state().song};
-}
-
-QString LyricsWindow::suggestedFileName() const
-{
-    const auto [artist, song] = shownSong();
-    QString name =
-        artist.isEmpty() ? QStringLiteral("lyrics") : artist + QStringLiteral(" - ") + song;
-    // A site's names may hold what a file name cannot.
-    name.removeIf([](QChar c) { return c == u'/' || c.unicode() < 32; });
-    return name + QStringLiteral(".txt");
 }
 
 void LyricsWindow::saveLyrics()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const FoundMatch *synced = shownSyncedMatch();
-    std::optional<QString> name = m_prompts.saveFileName(
-        synced ? kSyncedSaveFilter : kSaveFilter, QDir(documents).filePath(suggestedFileName()));
-    if (!name)
-        return;
-    if (QFileInfo(*name).suffix().isEmpty())
-        name->append(QStringLiteral(".txt"));
-    const bool timed =
-        synced && QFileInfo(*name).suffix().compare(QLatin1String("lrc"), Qt::CaseInsensitive) == 0;
-    const WriteOutcome outcome = writeFileAtomically(
-        *name,
-        timed ? lrcBytes(*synced) : codec1252::fromUnicode(lyricsText() + QStringLiteral("\r\n")));
-    if (!outcome.written)
-        m_prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
-                          PromptIcon::Critical);
+    const auto [artist, song] = shownSong();
+    lyricsexport::saveAs(m_prompts,
+                         QDir(documents).filePath(lyricsexport::suggestedFileName(artist, song)),
+                         lyricsText(), shownSyncedMatch());
 }
 
 void LyricsWindow::copyLyrics()
 {
-    const QTextCursor cursor = m_controls.Text1->textCursor();
-    QGuiApplication::clipboard()->setText(cursor.hasSelection() ? cursor.selection().toPlainText()
-                                                                : m_controls.Text1->toPlainText());
+    lyricsexport::copy(*m_Text1);
 }
 
 void LyricsWindow::printLyrics()
 {
-    const QTextEdit *box = m_controls.Text1;
-    QPrinter printer;
-    printer.setPageMargins(
-        QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
-        QPageLayout::Millimeter);
-    const bool selection = box->textCursor().hasSelection();
-    printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
-    if (!m_prompts.choosePrinter(printer, selection))
-        return;
-    printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
-
-    // A document laid out on the printer's pages prints without added page numbers.
-    QTextDocument document;
-    document.setDefaultFont(box->font());
-    QTextCursor cursor(&document);
-    // The page says what song it holds.
-    if (const auto [artist, song] = shownSong(); !artist.isEmpty()) {
-        QTextCharFormat headingFormat;
-        headingFormat.setFontWeight(QFont::Bold);
-        headingFormat.setFontPointSize(box->font().pointSizeF() * 1.4);
-        cursor.insertText(artist + QStringLiteral(" \u2013 ") + song, headingFormat);
-        QTextBlockFormat gap;
-        gap.setBottomMargin(box->font().pointSizeF());
-        cursor.mergeBlockFormat(gap);
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    }
-    cursor.insertFragment(selection ? box->textCursor().selection()
-                                    : QTextDocumentFragment(box->document()));
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
-    document.print(&printer);
+    const auto [artist, song] = shownSong();
+    lyricsexport::print(m_prompts, *m_Text1, artist, song);
 }
 
 } // namespace melvane

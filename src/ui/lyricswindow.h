@@ -3,6 +3,7 @@
 #include "model/searchoutcome.h"
 #include "model/searchresult.h"
 #include "model/searchstate.h"
+#include "model/settingsrecord.h"
 #include "model/siterules.h"
 
 #include <QPointer>
@@ -17,15 +18,15 @@ class QLabel;
 class QSplitter;
 class QTimer;
 class QTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace melvane {
 
 class ImageButton;
 class LyricsFollow;
+class LyricsFrame;
 class MprisFollower;
 class MprisPosition;
+class ResultList;
 class SearchEngine;
 class SourceStateRow;
 class SyncedFollowing;
@@ -33,7 +34,8 @@ class TimingEditor;
 class WindowPrompts;
 
 // The window that lists what each source returned and shows the chosen lyrics. Created hidden
-// the first time it is needed; hiding never destroys it.
+// the first time it is needed; hiding never destroys it. What a person does and sees here is
+// offered as methods and signals; its controls keep the design's names as their object names.
 class LyricsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -43,11 +45,6 @@ public:
 
     static constexpr int kDesignWidthTwips = 9270;
     static constexpr int kDesignHeightTwips = 8685;
-    static inline const QString kSaveFilter =
-        QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
-    // A row with synced lyrics may also be saved with them.
-    static inline const QString kSyncedSaveFilter =
-        QStringLiteral("Text (*.txt)|*.txt|Lyrics with timings (*.lrc)|*.lrc|All files (*.*)|*.*");
     // Alt+Left and Alt+Right move synced lyrics by this much.
     static constexpr qint64 kOffsetStepMs = 500;
     // How long the status says what was just done to the lyrics.
@@ -68,22 +65,35 @@ public:
     // What the empty lyrics box says about how the last search ended; empty while it says
     // nothing.
     QString endingState() const;
+
+    // The "Progress" row: the search's status, unless a note is being shown.
     void showStatus(const QString &statusText);
+    QString statusLine() const;
     // The "Player" row: the song the player plays, "N/A" with none.
     void showPlayerSong(const QString &song);
+    QString playerLine() const;
+    // "Artist – Song · Source" of the lyrics shown; empty before any.
+    QString heading() const;
 
-    QTreeWidgetItem *appendResultRow(const SearchResult &row);
+    // The rows as the list shows them now, in its order.
     int resultRowCount() const;
-    void showLyrics(const QString &lyrics);
-    void sortByRelevancy();
+    SearchResult resultRow(int row) const;
+    // The row shown; -1 when none is.
+    int currentRow() const;
+    // Shows a row's lyrics as a click on it does: the person's choice, kept for the song.
+    void showRow(int row);
 
+    void showLyrics(const QString &lyrics);
     // The lyrics as the file and the printer get them: lines ended by CR LF.
     QString lyricsText() const;
+    // The lyrics box's font, which the font dialog and the settings set.
+    QFont lyricsFont() const;
+    void setLyricsFont(const QFont &font);
 
-    void onRowClick(QTreeWidgetItem *item);
-    // Shows a row as the program's choice, not the person's.
-    void selectRow(QTreeWidgetItem *item);
-    void onColumnClick(int column);
+    // "Autoget lyrics for the playing song": this box holds the option.
+    BoxState autogetBox() const;
+    void setAutogetBox(BoxState state);
+
     void saveLyrics();
     void printLyrics();
     // The selected lyrics to the clipboard, or all of them when nothing is selected.
@@ -114,66 +124,25 @@ public:
     // Maximised or minimised windows become normal, a normal one maximised.
     void toggleMaximised();
 
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
-    int sortColumn() const { return m_sortColumn; }
-
-    // The window's controls under their design names. The window owns them; callers drive them
-    // through these pointers but cannot re-seat them.
-    struct Controls {
-        QLabel *heading = nullptr;     // "Artist – Song · Source" of the lyrics shown
-        QSplitter *splitter = nullptr; // the lyrics box above, the result list below
-        QTextEdit *Text1 = nullptr;
-        QTreeWidget *ListView1 = nullptr;
-        QCheckBox *autoget = nullptr;
-        QLabel *Label13 = nullptr;
-        QLabel *winamp1 = nullptr;
-        QLabel *Label1 = nullptr;
-        QLabel *progress1 = nullptr;
-        QLabel *Label2 = nullptr;
-        ImageButton *Image3 = nullptr;
-        ImageButton *Image18 = nullptr;
-        ImageButton *Image17 = nullptr;
-        ImageButton *Image16 = nullptr;
-        SourceStateRow *sourceStates = nullptr;
-
-        // The frame and title bar.
-        QLabel *Image14 = nullptr;
-        ImageButton *Image4 = nullptr;
-        ImageButton *Image1 = nullptr;
-        ImageButton *Image15 = nullptr;
-        ImageButton *Image2 = nullptr;
-        QLabel *Image5 = nullptr;
-        QLabel *Image6 = nullptr;
-        QLabel *Image12 = nullptr;
-        QLabel *Image9 = nullptr;
-        QLabel *Image7 = nullptr;
-        QLabel *Image11 = nullptr;
-        QLabel *Image8 = nullptr;
-        QLabel *Image10 = nullptr;
-        QLabel *Image13 = nullptr;
-    };
-    const Controls &controls() const { return m_controls; }
+    Qt::SortOrder sortOrder() const;
+    int sortColumn() const;
 
 Q_SIGNALS:
     // Image18: copy the player's song into the search window.
     void playerSongRequested();
     // Image3: look for the artist's CDs in the music store.
     void storeSearchRequested();
+    // The autoget box changed, by a click or by setAutogetBox.
+    void autogetBoxChanged(BoxState state);
 
 protected:
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // The constructor's steps, in the order the controls are created: that order is the tab
     // order and the stacking, the frame and title pictures lying below the body.
     void setUpWindow();
-    void buildFrame();
-    void buildTitleBar();
     void buildLyricsBox(const QFont &lyricsFont);
     void buildResultList();
     void buildInfoRows();
@@ -185,30 +154,38 @@ private:
     void onRowAdded(const SearchResult &row);
     void onSourceFinished(int index, const SourceOutcome &outcome);
     void onSearchFinished(const SearchOutcome &outcome);
+    void onRowClick(int row);
+    // Shows a row as the program's choice, not the person's.
+    void selectRow(int row);
     void applyLayout();
-    void sortNow();
     // Hands the synced lyrics shown (the row's, or the person's own timings) to the following,
     // which follows them when the player plays their song.
     void refreshFollowing();
-    void stopFollowing();
     SearchResult shownRow() const;
     const FoundMatch *shownSyncedMatch() const;
-    QByteArray lrcBytes(const FoundMatch &match) const;
     void showNote(const QString &note);
     void showContextMenu(const QPoint &at);
     // The artist and song of the row shown, else of the search; empty before any.
     std::pair<QString, QString> shownSong() const;
-    // "Artist - Song.txt", as a file may be named.
-    QString suggestedFileName() const;
-    // The maximise picture offers what a click would do: maximise, or restore.
-    void showMaximiseButton();
 
     SearchEngine &m_engine;
     WindowPrompts &m_prompts;
-    Controls m_controls;
-    int m_sortColumn = 1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    bool m_sorting = false;  // rows are kept sorted as they arrive
+    LyricsFrame *m_frame = nullptr;
+    QLabel *m_heading = nullptr;     // "Artist – Song · Source" of the lyrics shown
+    QSplitter *m_splitter = nullptr; // the lyrics box above, the result list below
+    QTextEdit *m_Text1 = nullptr;
+    ResultList *m_ListView1 = nullptr;
+    SourceStateRow *m_sourceStates = nullptr;
+    QLabel *m_Label1 = nullptr;
+    QLabel *m_progress1 = nullptr;
+    QLabel *m_Label13 = nullptr;
+    QLabel *m_winamp1 = nullptr;
+    QLabel *m_Label2 = nullptr;
+    QCheckBox *m_autoget = nullptr;
+    ImageButton *m_Image16 = nullptr;
+    ImageButton *m_Image17 = nullptr;
+    ImageButton *m_Image18 = nullptr;
+    ImageButton *m_Image3 = nullptr;
     bool m_splitSet = false; // the split starts as designed, then is the user's
     QList<int> m_split;      // the split kept while the list is hidden
     // "Label (reason)" of each source the search could not reach, by index.
@@ -220,9 +197,6 @@ private:
     QString m_note;
     QPointer<TimingEditor> m_timingEditor;
     std::optional<FoundMatch> m_ownTimings;
-    Qt::Edges m_resizing; // frame edges being dragged by hand
-    QRect m_resizeStart;
-    QPoint m_resizeFrom;
 };
 
 } // namespace melvane

@@ -11,18 +11,16 @@
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/ontop.h"
+#include "ui/programtray.h"
+#include "ui/searchtitlebar.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
@@ -31,6 +29,9 @@ namespace melvane {
 namespace {
 
 constexpr int kBoxRowTwips = 255;
+// Where the web menu and the program's menu pop up, on the window.
+constexpr QPoint kWebMenuTwips(1800, 1200);
+constexpr QPoint kProgramMenuTwips(60, 200);
 
 QLabel *hiddenPicture(const QString &name, const QPixmap &pixmap, QWidget *parent)
 {
@@ -39,6 +40,11 @@ QLabel *hiddenPicture(const QString &name, const QPixmap &pixmap, QWidget *paren
     label->setPixmap(pixmap);
     label->hide();
     return label;
+}
+
+QPoint toPixels(QPoint twips)
+{
+    return {melvane::toPixels(twips.x()), melvane::toPixels(twips.y())};
 }
 
 } // namespace
@@ -56,9 +62,7 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     buildEntryBoxes();
     buildSearchButton();
     buildButtonRow();
-    buildSourceBoxes();
-    buildOptions();
-    buildCommands();
+    buildSettingsPanel();
     buildTimer();
     connectEngine();
     addProgramKeys(this);
@@ -73,82 +77,80 @@ void SearchWindow::setUpWindow()
     colours.setColor(QPalette::Window, QColor(0xee, 0xf2, 0xf7));
     setPalette(colours);
     setAutoFillBackground(true);
-    setFixedWidth(toPixels(kWidthTwips));
-    resize(toPixels(kWidthTwips), toPixels(kCompactHeightTwips));
+    setFixedWidth(melvane::toPixels(kWidthTwips));
+    resize(melvane::toPixels(kWidthTwips), melvane::toPixels(kCompactHeightTwips));
+    m_tray = new ProgramTray(*this);
+    connect(m_tray, &ProgramTray::clicked, this, [this] {
+        m_tray->bringBack(*this, m_lyricsWindow);
+        raise();
+        activateWindow();
+        show();
+    });
+    connect(m_tray, &ProgramTray::showRequested, this, &SearchWindow::bringToFront);
+    connect(m_tray, &ProgramTray::searchPlayingRequested, this, [this] {
+        copyPlayerSong();
+        bringToFront();
+        search();
+    });
+    connect(m_tray, &ProgramTray::quitRequested, this, &SearchWindow::exitRequested);
 }
 
 // Drag by its picture; its three buttons at the right, the program's menu at the left.
 void SearchWindow::buildTitleBar()
 {
-    Controls &c = m_controls;
-    c.Image1 = new ImageButton(QStringLiteral("Image1"), this);
-    c.Image1->setGeometry(twipsRect(0, 0, kWidthTwips, kTitleTwips));
-    c.Image1->setPixmap(artwork::titleBar(c.Image1->size(), true));
-    c.Image1->setDragsWindow(true);
-    auto titleButton = [this](const char *name, const char *picture, int left, const char *tip) {
-        auto *button = new ImageButton(QString::fromLatin1(name), this);
-        button->setGeometry(twipsRect(left, 38, 240, 225));
-        button->setPixmap(artwork::picture(QString::fromLatin1(picture), button->size()));
-        button->setToolTip(QString::fromLatin1(tip));
-        return button;
-    };
-    c.Image2 = titleButton("Image2", "btn_tray", 4035, "Minimise to the tray");
-    c.Image3 = titleButton("Image3", "btn_minimise", 4320, "Minimise");
-    c.Image4 = titleButton("Image4", "btn_close", 4605, "Close Melvane (Ctrl+Q)");
-    c.Image22 = titleButton("Image22", "btn_menu", 45, "Menu");
-    connect(c.Image2, &ImageButton::clicked, this, &SearchWindow::minimiseToTray);
-    connect(c.Image3, &ImageButton::clicked, this, &QWidget::showMinimized);
-    connect(c.Image4, &ImageButton::clicked, this, &SearchWindow::exitRequested);
+    m_titleBar = new SearchTitleBar(*this, kWidthTwips);
+    connect(m_titleBar, &SearchTitleBar::trayRequested, this, &SearchWindow::minimiseToTray);
+    connect(m_titleBar, &SearchTitleBar::minimiseRequested, this, &QWidget::showMinimized);
+    connect(m_titleBar, &SearchTitleBar::closeRequested, this, &SearchWindow::exitRequested);
+    connect(m_titleBar, &SearchTitleBar::menuRequested, this,
+            [this] { Q_EMIT programMenuRequested(mapToGlobal(toPixels(kProgramMenuTwips))); });
 }
 
 // The artist and song boxes: Return in either acts as the search picture; focus selects all.
 void SearchWindow::buildEntryBoxes()
 {
-    Controls &c = m_controls;
     auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
     artistLabel->setGeometry(twipsRect(120, 360, 1800, 240));
     auto *songLabel = new QLabel(QStringLiteral("Song"), this);
     songLabel->setGeometry(twipsRect(2010, 360, 1800, 240));
 
-    c.Text1 = new QLineEdit(this);
-    c.Text1->setObjectName(QStringLiteral("Text1"));
-    c.Text1->setGeometry(twipsRect(120, 600, 1800, 330));
-    c.Text2 = new QLineEdit(this);
-    c.Text2->setObjectName(QStringLiteral("Text2"));
-    c.Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
+    m_Text1 = new QLineEdit(this);
+    m_Text1->setObjectName(QStringLiteral("Text1"));
+    m_Text1->setGeometry(twipsRect(120, 600, 1800, 330));
+    m_Text2 = new QLineEdit(this);
+    m_Text2->setObjectName(QStringLiteral("Text2"));
+    m_Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
 
-    c.Text1->setToolTip(QStringLiteral("Artist (Ctrl+F)"));
-    for (QLineEdit *box : {c.Text1, c.Text2}) {
+    m_Text1->setToolTip(QStringLiteral("Artist (Ctrl+F)"));
+    for (QLineEdit *box : {m_Text1, m_Text2}) {
         box->installEventFilter(this);
-        connect(box, &QLineEdit::returnPressed, this, &SearchWindow::onImage8Click);
+        connect(box, &QLineEdit::returnPressed, this, &SearchWindow::search);
     }
-    CommonDialog1 = FontChoice::of(c.Text1->font());
+    CommonDialog1 = FontChoice::of(m_Text1->font());
 }
 
 // The search picture, with its two looks and the hand cursor kept in hidden pictures.
 void SearchWindow::buildSearchButton()
 {
-    Controls &c = m_controls;
-    const QSize buttonSize(toPixels(960), toPixels(330));
-    c.searchenabled =
+    const QSize buttonSize(melvane::toPixels(960), melvane::toPixels(330));
+    m_searchenabled =
         hiddenPicture(QStringLiteral("searchenabled"),
                       artwork::picture(QStringLiteral("search_ready"), buttonSize), this);
-    c.searchdisabled =
+    m_searchdisabled =
         hiddenPicture(QStringLiteral("searchdisabled"),
                       artwork::picture(QStringLiteral("search_busy"), buttonSize), this);
-    c.Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
+    m_Image10 = hiddenPicture(QStringLiteral("Image10"), artwork::handPicture(), this);
 
-    c.Image8 = new ImageButton(QStringLiteral("Image8"), this);
-    c.Image8->setGeometry(twipsRect(3900, 600, 960, 330));
-    c.Image8->setToolTip(QStringLiteral("Search"));
-    connect(c.Image8, &ImageButton::clicked, this, &SearchWindow::onImage8Click);
+    m_Image8 = new ImageButton(QStringLiteral("Image8"), this);
+    m_Image8->setGeometry(twipsRect(3900, 600, 960, 330));
+    m_Image8->setToolTip(QStringLiteral("Search"));
+    connect(m_Image8, &ImageButton::clicked, this, &SearchWindow::search);
     showSearchReady();
 }
 
 // The bottom row of the compact window: settings panel, lyrics window, web menu, stop.
 void SearchWindow::buildButtonRow()
 {
-    Controls &c = m_controls;
     auto rowButton = [this](const char *name, const char *picture, int left, int width,
                             const char *tip) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
@@ -158,124 +160,52 @@ void SearchWindow::buildButtonRow()
         button->setToolTip(QString::fromLatin1(tip));
         return button;
     };
-    c.Image7 = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
-    c.Image11 = rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
-    c.Image21 = rowButton("Image21", "web", 2460, 1080, "Search the web");
-    c.Image21->unsetCursor();
-    c.Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
-    connect(c.Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
-    connect(c.Image11, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
-    connect(c.Image9, &ImageButton::clicked, this, [this] { m_engine.stopSearch(); });
+    ImageButton *settings = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
+    ImageButton *lyrics =
+        rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
+    ImageButton *web = rowButton("Image21", "web", 2460, 1080, "Search the web");
+    web->unsetCursor();
+    m_Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
+    connect(settings, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
+    connect(lyrics, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
+    connect(web, &ImageButton::clicked, this,
+            [this] { Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips))); });
+    connect(m_Image9, &ImageButton::clicked, this, &SearchWindow::stop);
 }
 
-// What the search reads of the boxes starts as they show it; each box keeps it from then on.
-void SearchWindow::buildSourceBoxes()
+// What the search reads of the source boxes and of Check5 starts as they show it; each box
+// keeps it from then on.
+void SearchWindow::buildSettingsPanel()
 {
-    auto *sourcesLabel = new QLabel(QStringLiteral("Lyrics sources"), this);
-    sourcesLabel->setGeometry(twipsRect(120, 1530, 3000, 240));
-    for (int i = 0; i < m_engine.sourceTable().size(); ++i) {
-        const SourceRow &row = m_engine.sourceTable().row(i);
-        auto *box = new QCheckBox(row.label, this);
-        box->setObjectName(row.enableBox);
-        box->setChecked(true);
-        box->setGeometry(twipsRect(240, 1770 + i * kBoxRowTwips, 4500, kBoxRowTwips));
-        // A source the deployment turned off has no box to tick.
-        box->setVisible(row.available);
-        m_controls.sourceBoxes.append(box);
-        connect(box, &QCheckBox::stateChanged, this, [this, i, box] {
-            m_engine.options().sourceEnabled[i] = box->checkState() == Qt::Checked;
-            // Until the first search the marks say what a search would ask.
-            if (m_lyricsWindow && m_engine.state().searchSerial == 0)
-                m_lyricsWindow->showSourcesReady();
-        });
-        m_engine.options().sourceEnabled[i] = box->isChecked();
-    }
-}
-
-void SearchWindow::buildOptions()
-{
-    Controls &c = m_controls;
-    auto *optionsLabel = new QLabel(QStringLiteral("Options"), this);
-    optionsLabel->setGeometry(twipsRect(120, 3150 + extraSourceTwips(), 3000, 240));
-    int top = 3390 + extraSourceTwips();
-    auto option = [this, &top](const char *name, const char *caption, bool ticked) {
-        auto *box = new QCheckBox(QString::fromLatin1(caption), this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setChecked(ticked);
-        box->setGeometry(twipsRect(240, top, 4500, kBoxRowTwips));
-        top += kBoxRowTwips;
-        return box;
-    };
-    c.Check5 = option("Check5", "Only show high relevancy matches", false);
-    c.sortbyrelevancy = option("sortbyrelevancy", "Sort by relevancy", true);
-    c.popup = option("popup", "Popup the lyrics window when searching", true);
-    c.onlyshow = option("onlyshow", "Only show lyrics in the lyrics window", false);
-    c.autogett1 = option("autogett1", "Autoget lyrics for the playing song", false);
-    c.lyricsontop = option("lyricsontop", "Lyrics window on top", false);
-    c.searchontop = option("searchontop", "Search window on top", false);
-    c.Check6 = option("Check6", "Skip splash screen on startup", false);
-    c.Check8 = option("Check8", "Start at login", false);
-
-    // Check5's flag, too, starts as the box shows it.
-    m_engine.options().onlyHighRelevancy = c.Check5->isChecked();
-    connect(c.Check5, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().onlyHighRelevancy = m_controls.Check5->checkState() == Qt::Checked;
-    });
-    connect(c.autogett1, &QCheckBox::stateChanged, this, &SearchWindow::onAutogett1Change);
-    connect(c.sortbyrelevancy, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().sortByRelevancy =
-            m_controls.sortbyrelevancy->checkState() == Qt::Checked;
-    });
-    connect(c.popup, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().popupOnSearch = m_controls.popup->checkState() == Qt::Checked;
-    });
-    connect(c.onlyshow, &QCheckBox::stateChanged, this, [this] {
-        m_engine.options().onlyShowLyrics = m_controls.onlyshow->checkState() == Qt::Checked;
-        lyricsWindow()->relayout();
-    });
-    connect(c.searchontop, &QCheckBox::stateChanged, this, &SearchWindow::onSearchOnTopChange);
-    connect(c.lyricsontop, &QCheckBox::stateChanged, this, &SearchWindow::onLyricsOnTopChange);
-    connect(c.Check8, &QCheckBox::stateChanged, this, &SearchWindow::onAutostartChange);
-}
-
-// The buttons at the foot of the settings panel; the program shell answers all but Clear cache.
-void SearchWindow::buildCommands()
-{
-    Controls &c = m_controls;
-    auto command = [this](const char *name, const char *caption, int left, int width) {
-        auto *button = new QPushButton(QString::fromLatin1(caption), this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(twipsRect(left, 5880 + extraSourceTwips(), width, 375));
-        return button;
-    };
-    c.Command2 = command("Command2", "Clear cache", 120, 1335);
-    c.Command1 = command("Command1", "Update..", 1515, 1080);
-    c.Command3 = command("Command3", "Font", 2655, 900);
-    c.Command4 = command("Command4", "apply skin", 3615, 1200);
-    connect(c.Command2, &QPushButton::clicked, this,
+    m_panel = new SearchSettingsPanel(*this, m_engine.sourceTable(), extraSourceTwips());
+    for (int i = 0; i < m_engine.sourceTable().size(); ++i)
+        takeOptions(m_panel->sourceRecord(i));
+    takeOptions(m_panel->optionRecord(OptionBox::OnlyHighRelevancy));
+    connect(m_panel, &SearchSettingsPanel::sourceChanged, this, &SearchWindow::onSourceChanged);
+    connect(m_panel, &SearchSettingsPanel::optionChanged, this, &SearchWindow::onOptionChanged);
+    connect(m_panel, &SearchSettingsPanel::clearCacheRequested, this,
             [this] { clearLyricsCache(m_engine.folder().cachePath(), m_prompts); });
+    connect(m_panel, &SearchSettingsPanel::updateRequested, this, &SearchWindow::updateRequested);
+    connect(m_panel, &SearchSettingsPanel::fontRequested, this, &SearchWindow::fontRequested);
+    connect(m_panel, &SearchSettingsPanel::skinRequested, this, &SearchWindow::skinRequested);
 }
 
 // Follows the player and shows the search's status.
 void SearchWindow::buildTimer()
 {
-    m_controls.Timer1 = new QTimer(this);
-    m_controls.Timer1->setInterval(kPollIntervalMs);
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_Timer1->setInterval(kPollIntervalMs);
     // A coarse timer may drift by a twentieth of its interval; the tick should keep its pace.
-    m_controls.Timer1->setTimerType(Qt::PreciseTimer);
-    connect(m_controls.Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
+    m_Timer1->setTimerType(Qt::PreciseTimer);
+    connect(m_Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
 }
 
 void SearchWindow::connectEngine()
 {
-    m_autoget.setBoxFiller([this](const QString &artist, const QString &title) {
-        m_controls.Text1->setText(artist);
-        m_controls.Text2->setText(title);
-    });
-    connect(&m_engine, &SearchEngine::searchRefused, this, [this](NameField field) {
-        QLineEdit *box = field == NameField::Artist ? m_controls.Text1 : m_controls.Text2;
-        box->setFocus(Qt::OtherFocusReason);
-    });
+    m_autoget.setBoxFiller(
+        [this](const QString &artist, const QString &title) { setNames(artist, title); });
+    connect(&m_engine, &SearchEngine::searchRefused, this, &SearchWindow::focusNameBox);
     connect(&m_engine, &SearchEngine::searchStarted, this, &SearchWindow::onSearchStarted);
     connect(&m_engine, &SearchEngine::searchFinished, this, [this] {
         showSearchReady();
@@ -283,16 +213,15 @@ void SearchWindow::connectEngine()
     });
     connect(&m_watch, &PlayerWatch::shownChanged, this, [this](const QString &shown) {
         lyricsWindow()->showPlayerSong(shown);
-        if (m_tray)
-            m_tray->setToolTip(trayToolTip());
+        m_tray->setToolTip(trayToolTip());
+        showFollowing();
     });
 }
 
 void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
 {
     lyricsWindow()->clearResults();
-    m_controls.Text1->setText(artist);
-    m_controls.Text2->setText(song);
+    setNames(artist, song);
     showSearchBusy();
     collapseToCompact();
     if (m_engine.options().popupOnSearch)
@@ -322,8 +251,8 @@ void SearchWindow::addProgramKeys(QWidget *window)
 void SearchWindow::focusArtistBox()
 {
     bringToFront();
-    m_controls.Text1->setFocus(Qt::ShortcutFocusReason);
-    m_controls.Text1->selectAll();
+    m_Text1->setFocus(Qt::ShortcutFocusReason);
+    m_Text1->selectAll();
 }
 
 SearchWindow::~SearchWindow()
@@ -333,27 +262,32 @@ SearchWindow::~SearchWindow()
 
 void SearchWindow::setMprisFollower(const MprisFollower *follower)
 {
-    if (m_mpris)
+    if (m_mpris) {
         disconnect(m_mpris, nullptr, &m_autoget, nullptr);
+        disconnect(m_mpris, nullptr, this, nullptr);
+    }
     m_mpris = follower;
     m_watch.setMprisFollower(follower);
     // A player's news is looked at when it comes, not at the next tick.
-    if (m_mpris)
+    if (m_mpris) {
         connect(m_mpris, &MprisFollower::changed, &m_autoget, &AutoGet::look);
+        // Another player may take over with the same song.
+        connect(m_mpris, &MprisFollower::changed, this, &SearchWindow::showFollowing);
+    }
     if (m_lyricsWindow)
         m_lyricsWindow->setMprisFollower(follower);
+    showFollowing();
 }
 
 LyricsWindow *SearchWindow::lyricsWindow()
 {
     if (!m_lyricsWindow) {
-        m_lyricsWindow = new LyricsWindow(m_engine, m_prompts, m_controls.Text1->font(),
-                                          m_controls.Image9->cursor());
+        m_lyricsWindow = new LyricsWindow(m_engine, m_prompts, m_Text1->font(), m_Image9->cursor());
         connect(m_lyricsWindow, &LyricsWindow::playerSongRequested, this,
                 &SearchWindow::copyPlayerSong);
         connect(m_lyricsWindow, &LyricsWindow::storeSearchRequested, this,
                 &SearchWindow::searchCdsByArtist);
-        connect(m_lyricsWindow->controls().autoget, &QCheckBox::stateChanged, this,
+        connect(m_lyricsWindow, &LyricsWindow::autogetBoxChanged, this,
                 &SearchWindow::onAutogetChange);
         addProgramKeys(m_lyricsWindow);
         m_lyricsWindow->setMprisFollower(m_mpris);
@@ -363,13 +297,27 @@ LyricsWindow *SearchWindow::lyricsWindow()
 
 void SearchWindow::setPollInterval(int ms)
 {
-    m_controls.Timer1->setInterval(ms);
+    m_Timer1->setInterval(ms);
+}
+
+void SearchWindow::startPlayerTick()
+{
+    m_Timer1->start();
+}
+
+void SearchWindow::stopPlayerTick()
+{
+    m_Timer1->stop();
+}
+
+bool SearchWindow::isPlayerTickRunning() const
+{
+    return m_Timer1->isActive();
 }
 
 bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn &&
-        (watched == m_controls.Text1 || watched == m_controls.Text2)) {
+    if (event->type() == QEvent::FocusIn && (watched == m_Text1 || watched == m_Text2)) {
         auto *box = static_cast<QLineEdit *>(watched);
         // After a click the box places the cursor itself; select once that is done.
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
@@ -397,8 +345,8 @@ int SearchWindow::expandedHeightTwips() const
 
 void SearchWindow::toggleSettingsPanel()
 {
-    const int compact = toPixels(kCompactHeightTwips);
-    const int expanded = toPixels(expandedHeightTwips());
+    const int compact = melvane::toPixels(kCompactHeightTwips);
+    const int expanded = melvane::toPixels(expandedHeightTwips());
     if (m_engine.state().searchRunning || height() == expanded)
         resize(width(), compact);
     else
@@ -416,18 +364,7 @@ void SearchWindow::toggleLyricsWindow()
 
 void SearchWindow::minimiseToTray()
 {
-    // Without a tray there would be no way back: the window is minimised as usual.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        showMinimized();
-        return;
-    }
-    setWindowState(windowState() | Qt::WindowMinimized);
-    addTrayIcon(this, trayToolTip());
-    hide();
-    if (m_lyricsWindow && m_lyricsWindow->isVisible()) {
-        m_lyricsInTray = true;
-        m_lyricsWindow->hide();
-    }
+    m_tray->sendToTray(*this, m_lyricsWindow, trayToolTip());
 }
 
 QString SearchWindow::followedSong() const
@@ -444,68 +381,21 @@ QString SearchWindow::trayToolTip() const
     return song.isEmpty() ? QString::fromLatin1(kAppTitle) : song;
 }
 
-QMenu *SearchWindow::trayMenu()
+QString SearchWindow::followingLine() const
 {
-    if (!m_trayMenu) {
-        m_trayMenu = new QMenu(this);
-        m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
-        connect(m_trayMenu->addAction(QStringLiteral("Show")), &QAction::triggered, this,
-                &SearchWindow::bringToFront);
-        connect(m_trayMenu->addAction(QStringLiteral("Search the playing song")),
-                &QAction::triggered, this, [this] {
-                    copyPlayerSong();
-                    bringToFront();
-                    onImage8Click();
-                });
-        m_trayMenu->addSeparator();
-        QAction *quit = m_trayMenu->addAction(QStringLiteral("Quit"));
-        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-        connect(quit, &QAction::triggered, this, &SearchWindow::exitRequested);
-    }
-    return m_trayMenu;
+    return m_titleBar->following();
 }
 
-void SearchWindow::addTrayIcon(QWidget *window, const QString &tip)
+// While auto-get follows a player, the title says which song.
+void SearchWindow::showFollowing()
 {
-    if (!m_tray) {
-        m_tray = new QSystemTrayIcon(window->windowIcon(), this);
-        m_tray->setContextMenu(trayMenu());
-        connect(m_tray, &QSystemTrayIcon::activated, this, &SearchWindow::onTrayActivated);
-    }
-    m_tray->setToolTip(tip.trimmed());
-    m_tray->show();
-    // Left out of the task list from now on, also after it comes back from the tray.
-    if (!window->windowFlags().testFlag(Qt::Tool)) {
-        const QRect geometry = window->geometry();
-        window->setWindowFlag(Qt::Tool, true);
-        window->setGeometry(geometry);
-    }
+    m_titleBar->showFollowing(melvane::followingLine(
+        m_engine.autogetOn(), m_mpris ? m_mpris->followed() : nullptr, followedSong()));
 }
 
-void SearchWindow::removeTrayIcon(QWidget *window)
+QSystemTrayIcon *SearchWindow::trayIcon() const
 {
-    if (m_tray) {
-        m_tray->hide();
-        m_tray->deleteLater();
-        m_tray = nullptr;
-    }
-    window->show();
-    window->setWindowState(Qt::WindowNoState);
-    if (m_lyricsInTray && m_lyricsWindow)
-        m_lyricsWindow->show();
-    m_lyricsInTray = false;
-}
-
-void SearchWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
-{
-    // The icon is there while the windows are in the tray: a click brings them back. A right
-    // click opens the icon's menu.
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-        removeTrayIcon(this);
-        raise();
-        activateWindow();
-        show();
-    }
+    return m_tray->icon();
 }
 
 // Closed by the window manager (Alt+F4, a task bar's close): the program goes on in the tray,
@@ -518,19 +408,55 @@ void SearchWindow::closeEvent(QCloseEvent *event)
 
 void SearchWindow::bringToFront()
 {
-    if (m_tray)
-        removeTrayIcon(this);
+    if (m_tray->icon())
+        m_tray->bringBack(*this, m_lyricsWindow);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
 }
 
-void SearchWindow::onImage8Click()
+QString SearchWindow::artist() const
+{
+    return m_Text1->text();
+}
+
+QString SearchWindow::song() const
+{
+    return m_Text2->text();
+}
+
+void SearchWindow::setNames(const QString &artist, const QString &song)
+{
+    m_Text1->setText(artist);
+    m_Text2->setText(song);
+}
+
+void SearchWindow::focusNameBox(NameField field)
+{
+    (field == NameField::Artist ? m_Text1 : m_Text2)->setFocus(Qt::OtherFocusReason);
+}
+
+bool SearchWindow::namesEditable() const
+{
+    return m_Text1->isEnabled() && m_Text2->isEnabled();
+}
+
+void SearchWindow::search()
 {
     // The button's look is its state: it acts only while it shows the hand.
-    if (m_controls.Image8->cursor().shape() == Qt::BitmapCursor)
-        m_engine.startSearch(m_controls.Text1->text(), m_controls.Text2->text());
+    if (isReadyToSearch())
+        m_engine.startSearch(m_Text1->text(), m_Text2->text());
+}
+
+void SearchWindow::stop()
+{
+    m_engine.stopSearch();
+}
+
+bool SearchWindow::isReadyToSearch() const
+{
+    return m_Image8->cursor().shape() == Qt::BitmapCursor;
 }
 
 void SearchWindow::setAutostart(const Autostart *autostart, const QString &program,
@@ -540,26 +466,113 @@ void SearchWindow::setAutostart(const Autostart *autostart, const QString &progr
     m_autostartCommand = QStringList{program} + arguments;
 }
 
+BoxState SearchWindow::sourceBox(int index) const
+{
+    return m_panel->source(index);
+}
+
+void SearchWindow::setSourceBox(int index, BoxState state)
+{
+    if (m_panel->source(index) == state)
+        onSourceChanged(index);
+    else
+        m_panel->setSource(index, state);
+}
+
+BoxState SearchWindow::option(OptionBox box) const
+{
+    return m_panel->option(box);
+}
+
+void SearchWindow::setOption(OptionBox box, BoxState state)
+{
+    if (box == OptionBox::AutoGet) {
+        LyricsWindow *lyrics = lyricsWindow();
+        if (lyrics->autogetBox() == state)
+            onAutogetChange();
+        else
+            lyrics->setAutogetBox(state);
+        return;
+    }
+    if (m_panel->option(box) == state)
+        onOptionChanged(box);
+    else
+        m_panel->setOption(box, state);
+}
+
+bool SearchWindow::isSourceEnabled(int index) const
+{
+    return m_panel->source(index) == BoxState::Checked;
+}
+
+void SearchWindow::takeOptions(const SettingsRecord &box)
+{
+    m_engine.options() = box.options(m_engine.options());
+}
+
+void SearchWindow::onSourceChanged(int index)
+{
+    if (index < kSourceCount)
+        takeOptions(m_panel->sourceRecord(index));
+    else // a source beyond the settings file's lines counts as its box does there
+        m_engine.options().sourceEnabled[index] = isSourceEnabled(index);
+    // Until the first search the marks say what a search would ask.
+    if (m_lyricsWindow && m_engine.state().searchSerial == 0)
+        m_lyricsWindow->showSourcesReady();
+}
+
+void SearchWindow::onOptionChanged(OptionBox box)
+{
+    switch (box) {
+    case OptionBox::OnlyHighRelevancy:
+    case OptionBox::SortByRelevancy:
+    case OptionBox::PopUp:
+        takeOptions(m_panel->optionRecord(box));
+        break;
+    case OptionBox::OnlyShowLyrics:
+        takeOptions(m_panel->optionRecord(box));
+        lyricsWindow()->relayout();
+        break;
+    case OptionBox::AutoGet:
+        onAutogett1Change();
+        break;
+    case OptionBox::LyricsOnTop:
+        onLyricsOnTopChange();
+        break;
+    case OptionBox::SearchOnTop:
+        onSearchOnTopChange();
+        break;
+    case OptionBox::StartAtLogin:
+        applyAutostart();
+        break;
+    case OptionBox::SkipSplash:
+        break;
+    }
+}
+
 // The two on-top boxes form a pair: clearing one re-asserts the other.
 void SearchWindow::onSearchOnTopChange()
 {
-    const bool ticked = m_controls.searchontop->checkState() == Qt::Checked;
+    const bool ticked = option(OptionBox::SearchOnTop) == BoxState::Checked;
     setOnTop(this, ticked);
-    if (!ticked && m_controls.lyricsontop->checkState() == Qt::Checked)
+    if (!ticked && option(OptionBox::LyricsOnTop) == BoxState::Checked)
         setOnTop(lyricsWindow(), true);
 }
 
 void SearchWindow::onLyricsOnTopChange()
 {
-    const bool ticked = m_controls.lyricsontop->checkState() == Qt::Checked;
+    const bool ticked = option(OptionBox::LyricsOnTop) == BoxState::Checked;
     setOnTop(lyricsWindow(), ticked);
-    if (!ticked && m_controls.searchontop->checkState() == Qt::Checked)
+    if (!ticked && option(OptionBox::SearchOnTop) == BoxState::Checked)
         setOnTop(this, true);
 }
 
-void SearchWindow::onAutostartChange()
+void SearchWindow::applyOnTop()
 {
-    applyAutostart();
+    if (option(OptionBox::SearchOnTop) == BoxState::Checked)
+        setOnTop(this, true);
+    if (option(OptionBox::LyricsOnTop) == BoxState::Checked)
+        setOnTop(lyricsWindow(), true);
 }
 
 // What the autostart routines answer is not shown: the box stays as the user set it.
@@ -567,7 +580,7 @@ void SearchWindow::applyAutostart()
 {
     if (!m_autostart)
         return;
-    if (m_controls.Check8->checkState() == Qt::Checked)
+    if (option(OptionBox::StartAtLogin) == BoxState::Checked)
         m_autostart->writeRegistryString(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle),
                                          Autostart::commandLine(m_autostartCommand));
     else
@@ -577,45 +590,41 @@ void SearchWindow::applyAutostart()
 void SearchWindow::onAutogett1Change()
 {
     if (!player().autogetSyncing)
-        lyricsWindow()->controls().autoget->setCheckState(m_controls.autogett1->checkState());
+        lyricsWindow()->setAutogetBox(option(OptionBox::AutoGet));
 }
 
 // The lyrics window's box holds the option; the search window's box mirrors it.
 void SearchWindow::onAutogetChange()
 {
     PlayerState &state = player();
-    const Qt::CheckState value = lyricsWindow()->controls().autoget->checkState();
+    const BoxState value = lyricsWindow()->autogetBox();
     state.autogetSyncing = true;
-    m_controls.autogett1->setCheckState(value);
-    const bool on = value == Qt::Checked;
+    m_panel->setOption(OptionBox::AutoGet, value);
+    const bool on = value == BoxState::Checked;
     m_engine.setAutogetOn(on);
-    m_controls.Text1->setEnabled(!on);
-    m_controls.Text2->setEnabled(!on);
+    m_Text1->setEnabled(!on);
+    m_Text2->setEnabled(!on);
     state.autogetSyncing = false;
-}
-
-bool SearchWindow::isSourceEnabled(int index) const
-{
-    return m_controls.sourceBoxes.at(index)->checkState() == Qt::Checked;
+    showFollowing();
 }
 
 void SearchWindow::showSearchReady()
 {
-    m_controls.Image8->setPixmap(m_controls.searchenabled->pixmap());
-    m_controls.Image8->setCursor(QCursor(m_controls.Image10->pixmap(), artwork::kHandHotSpot.x(),
-                                         artwork::kHandHotSpot.y()));
+    m_Image8->setPixmap(m_searchenabled->pixmap());
+    m_Image8->setCursor(
+        QCursor(m_Image10->pixmap(), artwork::kHandHotSpot.x(), artwork::kHandHotSpot.y()));
 }
 
 void SearchWindow::showSearchBusy()
 {
-    m_controls.Image8->setPixmap(m_controls.searchdisabled->pixmap());
-    m_controls.Image8->setCursor(Qt::ArrowCursor);
+    m_Image8->setPixmap(m_searchdisabled->pixmap());
+    m_Image8->setCursor(Qt::ArrowCursor);
 }
 
 void SearchWindow::collapseToCompact()
 {
     if (!isMinimized())
-        resize(width(), toPixels(kCompactHeightTwips));
+        resize(width(), melvane::toPixels(kCompactHeightTwips));
 }
 
 void SearchWindow::popUpLyricsWindow()
@@ -624,23 +633,27 @@ void SearchWindow::popUpLyricsWindow()
         lyricsWindow()->show();
 }
 
+QCursor SearchWindow::handCursor() const
+{
+    return m_Image9->cursor();
+}
+
 void SearchWindow::copyPlayerSong()
 {
     PlayerState &state = player();
     m_watch.splitPlayerSong();
-    m_controls.Text1->setText(state.winampArtist);
-    m_controls.Text2->setText(state.winampTitle);
+    setNames(state.winampArtist, state.winampTitle);
     show();
 }
 
 void SearchWindow::searchCdsByArtist()
 {
-    if (m_controls.Text1->text().isEmpty()) {
+    if (m_Text1->text().isEmpty()) {
         m_prompts.message(QStringLiteral("You need to enter an artist."), PromptIcon::Exclamation);
-        m_controls.Text1->setFocus(Qt::OtherFocusReason);
+        m_Text1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_shell.openAddress(storeSearchAddress(m_config.store, m_controls.Text1->text()));
+    m_shell.openAddress(storeSearchAddress(m_config.store, m_Text1->text()));
 }
 
 } // namespace melvane

@@ -2,22 +2,20 @@
 
 #include "model/deploymentconfig.h"
 #include "model/searchoutcome.h"
+#include "model/settingsrecord.h"
 #include "model/siterules.h"
 #include "player/playerwatch.h"
 #include "search/autoget.h"
+#include "search/searchengine.h"
 #include "ui/fontchoice.h"
+#include "ui/searchsettingspanel.h"
 
 #include <QStringList>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
-#include <array>
-
-class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
-class QPushButton;
+class QSystemTrayIcon;
 class QTimer;
 
 namespace melvane {
@@ -26,13 +24,17 @@ class Autostart;
 class ImageButton;
 class LyricsWindow;
 class MprisFollower;
+class ProgramTray;
+class SearchTitleBar;
 class SearchEngine;
 class Shell;
 class WindowPrompts;
 class WindowTitleSource;
 
-// The search window: artist and song boxes, the search and stop pictures and the source boxes.
-// It carries the timer Timer1 that follows the player and shows the search's status.
+// The search window: artist and song boxes, the search and stop pictures and, in its settings
+// panel, the source and option boxes. It carries the timer Timer1 that follows the player and
+// shows the search's status. What a person does and sees here is offered as methods and
+// signals; its controls keep the design's names as their object names.
 class SearchWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +54,11 @@ public:
     LyricsWindow *lyricsWindow();
     bool hasLyricsWindow() const { return m_lyricsWindow != nullptr; }
 
+    // Timer1, the tick that watches the player and shows the search's status.
     void setPollInterval(int ms);
+    void startPlayerTick();
+    void stopPlayerTick();
+    bool isPlayerTickRunning() const;
 
     PlayerState &player() { return m_watch.state(); }
     AutoGet &autoget() { return m_autoget; }
@@ -60,6 +66,40 @@ public:
     void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
     // The MPRIS players, followed before the player window; nullptr: none.
     void setMprisFollower(const MprisFollower *follower);
+    const MprisFollower *mprisFollower() const { return m_mpris; }
+
+    // The names in the artist and song boxes.
+    QString artist() const;
+    QString song() const;
+    void setNames(const QString &artist, const QString &song);
+    // Puts the cursor in one of the two boxes.
+    void focusNameBox(NameField field);
+    // False while auto-get fills the boxes.
+    bool namesEditable() const;
+
+    // The search picture: searches for the names in the boxes, only while it shows the hand.
+    void search();
+    // The stop picture.
+    void stop();
+    // The search picture shows the hand: no search runs.
+    bool isReadyToSearch() const;
+
+    // The settings panel's boxes. Setting a box runs what a click on it runs, also when it
+    // already shows that state, so that what follows from it (the search's options, auto-get,
+    // the windows on top, the autostart entry) is as the box says. The AutoGet box is the
+    // lyrics window's, which holds the option; this window's mirrors it.
+    BoxState sourceBox(int index) const;
+    void setSourceBox(int index, BoxState state);
+    BoxState option(OptionBox box) const;
+    void setOption(OptionBox box, BoxState state);
+    bool isSourceEnabled(int index) const;
+    // Puts each window on top that its box says belongs there: showing a window again may drop
+    // its place.
+    void applyOnTop();
+
+    // What the title bar says while auto-get follows a player, "Following vlc: Artist – Song";
+    // empty while it shows the program's name.
+    QString followingLine() const;
 
     // 6495 and 1455 twips high in turn; always 1455 while a search runs, 6495 from any other
     // height.
@@ -68,9 +108,7 @@ public:
     // Hides the window, and the lyrics window with it, with an icon in the tray to bring them
     // back as they were; minimises it where there is no tray.
     void minimiseToTray();
-    void addTrayIcon(QWidget *window, const QString &tip);
-    void removeTrayIcon(QWidget *window);
-    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    QSystemTrayIcon *trayIcon() const;
     // The tray icon's tooltip: the song the player watch follows, else "Melvane".
     QString trayToolTip() const;
 
@@ -92,7 +130,6 @@ public:
     // Brings the window to the front with the artist box selected for typing.
     void focusArtistBox();
 
-    bool isSourceEnabled(int index) const;
     // The search button's two looks.
     void showSearchReady();
     void showSearchBusy();
@@ -101,42 +138,8 @@ public:
     void collapseToCompact();
     void popUpLyricsWindow();
 
-    // The window's controls under their design names. The window owns them; callers drive them
-    // through these pointers but cannot re-seat them.
-    struct Controls {
-        ImageButton *Image1 = nullptr;
-        ImageButton *Image2 = nullptr;
-        ImageButton *Image3 = nullptr;
-        ImageButton *Image4 = nullptr;
-        ImageButton *Image7 = nullptr;
-        ImageButton *Image11 = nullptr;
-        ImageButton *Image21 = nullptr; // pops up the web menu
-        ImageButton *Image22 = nullptr; // pops up the program's menu
-        QLineEdit *Text1 = nullptr;
-        QLineEdit *Text2 = nullptr;
-        ImageButton *Image8 = nullptr;
-        ImageButton *Image9 = nullptr;
-        QLabel *searchenabled = nullptr;
-        QLabel *searchdisabled = nullptr;
-        QLabel *Image10 = nullptr;
-        // Check1, Check2, Check3, Check4, Check7 and LRCLIB's Check9
-        QList<QCheckBox *> sourceBoxes;
-        QCheckBox *Check5 = nullptr;
-        QCheckBox *sortbyrelevancy = nullptr;
-        QCheckBox *popup = nullptr;
-        QCheckBox *onlyshow = nullptr;
-        QCheckBox *autogett1 = nullptr;
-        QCheckBox *lyricsontop = nullptr;
-        QCheckBox *searchontop = nullptr;
-        QCheckBox *Check6 = nullptr;
-        QCheckBox *Check8 = nullptr;
-        QPushButton *Command1 = nullptr; // "Update.."
-        QPushButton *Command2 = nullptr; // "Clear cache"
-        QPushButton *Command3 = nullptr; // "Font"
-        QPushButton *Command4 = nullptr; // "apply skin"
-        QTimer *Timer1 = nullptr;
-    };
-    const Controls &controls() const { return m_controls; }
+    // The hand the window's pictures show, which the small windows take for their links.
+    QCursor handCursor() const;
 
     // The font dialog's values: the lyrics font chosen last, as the settings file keeps it.
     FontChoice CommonDialog1;
@@ -146,6 +149,13 @@ Q_SIGNALS:
     void exitRequested();
     // F1 in either window.
     void aboutRequested();
+    // The settings panel's commands that the program shell answers.
+    void updateRequested();
+    void fontRequested();
+    void skinRequested();
+    // Image21 and Image22: the web menu and the program's menu, to pop up at a screen point.
+    void webMenuRequested(const QPoint &at);
+    void programMenuRequested(const QPoint &at);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -163,26 +173,25 @@ private:
     void buildEntryBoxes();
     void buildSearchButton();
     void buildButtonRow();
-    void buildSourceBoxes();
-    void buildOptions();
-    void buildCommands();
+    void buildSettingsPanel();
     void buildTimer();
     void connectEngine();
     // Ctrl+F, F1 and Ctrl+Q, in this window or the lyrics window.
     void addProgramKeys(QWidget *window);
 
-    void onImage8Click();
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
-    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
-    QMenu *trayMenu();
+    // The search's options as a box says, through the one mapping the settings file uses.
+    void takeOptions(const SettingsRecord &box);
+    void onSourceChanged(int index);
+    void onOptionChanged(OptionBox box);
     // The player's song as the player watch shows it today; empty when it follows none.
     QString followedSong() const;
     void onAutogett1Change();
     void onAutogetChange();
     void onSearchOnTopChange();
     void onLyricsOnTopChange();
-    void onAutostartChange();
+    void showFollowing();
 
     SearchEngine &m_engine;
     WindowPrompts &m_prompts;
@@ -192,12 +201,19 @@ private:
     AutoGet m_autoget{m_engine, m_watch};
     const Autostart *m_autostart = nullptr;
     QStringList m_autostartCommand;
-    Controls m_controls;
+    SearchTitleBar *m_titleBar = nullptr;
+    QLineEdit *m_Text1 = nullptr;
+    QLineEdit *m_Text2 = nullptr;
+    ImageButton *m_Image8 = nullptr;
+    ImageButton *m_Image9 = nullptr;
+    QLabel *m_searchenabled = nullptr;
+    QLabel *m_searchdisabled = nullptr;
+    QLabel *m_Image10 = nullptr;
+    SearchSettingsPanel *m_panel = nullptr;
+    QTimer *m_Timer1 = nullptr;
     LyricsWindow *m_lyricsWindow = nullptr;
     const MprisFollower *m_mpris = nullptr;
-    QSystemTrayIcon *m_tray = nullptr;
-    QMenu *m_trayMenu = nullptr;
-    bool m_lyricsInTray = false; // the lyrics window went to the tray with this one
+    ProgramTray *m_tray = nullptr;
 };
 
 } // namespace melvane

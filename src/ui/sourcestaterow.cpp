@@ -2,9 +2,11 @@
 
 #include "model/sourcetable.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+
+#include <algorithm>
+#include <limits>
 
 namespace melvane {
 
@@ -75,21 +77,57 @@ SourceStateRow::SourceStateRow(const SourceTable &table, QWidget *parent)
     , m_table(table)
 {
     setObjectName(QStringLiteral("sourceStates"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
     for (int i = 0; i < m_table.size(); ++i) {
         auto *label = new SourceMark(this);
         label->setObjectName(QStringLiteral("sourceState%1").arg(i));
         label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(1);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         // A source the deployment turned off is never asked and has no mark.
         label->setVisible(m_table.row(i).available);
-        layout->addWidget(label, 1);
         m_marks[i] = label;
     }
     showReady(OptionFlags());
+}
+
+void SourceStateRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+// Each mark gets the room its whole text needs while the row has it; when it has not, the
+// marks that need the least keep theirs and the longer ones share the rest alike, so that only
+// the longest names are shortened, and only as far as they must be.
+void SourceStateRow::arrange()
+{
+    QList<SourceMark *> shown;
+    for (int i = 0; i < m_table.size(); ++i) {
+        if (m_table.row(i).available)
+            shown << m_marks[i];
+    }
+    if (shown.isEmpty())
+        return;
+    const QFontMetrics metrics(font());
+    QList<int> needs;
+    for (SourceMark *mark : std::as_const(shown))
+        needs << metrics.horizontalAdvance(mark->whole()) + 2;
+    QList<int> sorted = needs;
+    std::sort(sorted.begin(), sorted.end());
+    int room = std::max(0, width() - kMarkSpacing * int(shown.size() - 1));
+    int sharing = int(sorted.size());
+    int share = room / sharing;
+    for (const int need : std::as_const(sorted)) {
+        if (need > share)
+            break;
+        room -= need;
+        // Once every mark has its room, none is held to a share.
+        share = --sharing > 0 ? room / sharing : std::numeric_limits<int>::max();
+    }
+    int x = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int w = std::min(needs[i], share);
+        shown[i]->setGeometry(x, 0, w, height());
+        x += w + kMarkSpacing;
+    }
 }
 
 QLabel *SourceStateRow::mark(int index) const
@@ -116,25 +154,26 @@ void SourceStateRow::showAll(const OptionFlags &options, SourceState asked)
 {
     for (int i = 0; i < m_table.size(); ++i) {
         if (!options.sourceEnabled[i])
-            show(i, SourceState::Off, 0, {});
+            showMark(i, SourceState::Off, 0, {});
         else if (!m_table.row(i).named)
-            show(i, SourceState::Unnamed, 0, {});
+            showMark(i, SourceState::Unnamed, 0, {});
         else
-            show(i, asked, 0, {});
+            showMark(i, asked, 0, {});
     }
 }
 
 void SourceStateRow::setOutcome(int index, const SourceOutcome &outcome)
 {
-    show(index, stateOf(outcome), outcome.rows, outcome.reason);
+    showMark(index, stateOf(outcome), outcome.rows, outcome.reason);
 }
 
-void SourceStateRow::show(int index, SourceState state, int rows, const QString &reason)
+void SourceStateRow::showMark(int index, SourceState state, int rows, const QString &reason)
 {
     m_states[index] = state;
     SourceMark *label = m_marks[index];
     const QString &name = m_table.row(index).label;
     label->setMark(name, stateMark(state, rows));
+    arrange();
     label->setToolTip(stateTip(name, state, rows, reason));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colourOf(state));

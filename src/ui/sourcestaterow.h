@@ -34,9 +34,14 @@ public:
     QString markText(int index) const;
     QLabel *mark(int index) const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    static constexpr int kMarkSpacing = 8; // pixels between two marks
+    void arrange();
     void showAll(const OptionFlags &options, SourceState asked);
-    void show(int index, SourceState state, int rows, const QString &reason);
+    void showMark(int index, SourceState state, int rows, const QString &reason);
 
     const SourceTable &m_table;
     std::array<SourceMark *, kMaxSources> m_marks{};

@@ -12,6 +12,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/aboutwindow.h"
 #include "ui/desktopshell.h"
 #include "ui/dialogprompts.h"
@@ -89,7 +90,7 @@ struct Program {
         engine.setTimings({1, 5000, 5000});
         programShell.setEndProcess([this] { ++ended; });
         search.show();
-        search.controls().Timer1->start();
+        search.startPlayerTick();
     }
 
     ScriptedWindowPrompts prompts;
@@ -127,15 +128,15 @@ TEST_F(ProgramShellTest, ExitSavesTheSettingsAndClosesEverythingEvenDuringASearc
     for (const auto &site : sites)
         site->setScript(SiteScript::silence());
     SearchWindow &search = program->search;
-    search.controls().Check5->setChecked(true);
-    search.controls().Text1->setText(QStringLiteral("a"));
-    search.controls().Text2->setText(QStringLiteral("b"));
+    part<QCheckBox>(search, "Check5")->setChecked(true);
+    part<QLineEdit>(search, "Text1")->setText(QStringLiteral("a"));
+    part<QLineEdit>(search, "Text2")->setText(QStringLiteral("b"));
     program->engine.options().popupOnSearch = false;
-    QTest::mouseClick(search.controls().Image8, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(search, "Image8"), Qt::LeftButton);
     ASSERT_TRUE(program->engine.state().searchRunning);
     ASSERT_FALSE(search.lyricsWindow()->isVisible());
 
-    QTest::mouseClick(search.controls().Image4, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(search, "Image4"), Qt::LeftButton);
     EXPECT_EQ(program->ended, 1);
     EXPECT_FALSE(search.isVisible());
     const QList<QByteArray> lines = settingsLines();
@@ -155,7 +156,7 @@ TEST_F(ProgramShellTest, AnExitFinishesWhenTheSettingsCannotBeWritten)
 
 TEST_F(ProgramShellTest, TheUpdateAsksFirstAndHandsOverOnYes)
 {
-    program->search.controls().Command1->click();
+    part<QPushButton>(program->search, "Command1")->click();
     EXPECT_EQ(program->prompts.questions,
               QList<QString>{QStringLiteral("The program will now close and attempt to update if "
                                             "there\r\nare any new updates available.\r\n\r\n"
@@ -195,10 +196,10 @@ TEST_F(ProgramShellTest, WebSearchesOpenTheirAddresses)
 {
     SearchWindow &search = program->search;
     MainMenu &menu = program->programShell.mainMenu();
-    search.controls().Text1->setText(QStringLiteral("Aa Bb"));
-    search.controls().Text2->setText(QStringLiteral("Cc Dd"));
+    part<QLineEdit>(search, "Text1")->setText(QStringLiteral("Aa Bb"));
+    part<QLineEdit>(search, "Text2")->setText(QStringLiteral("Cc Dd"));
     menu.googlesearch->trigger();
-    search.controls().Text1->setText(QStringLiteral("AC & DC"));
+    part<QLineEdit>(search, "Text1")->setText(QStringLiteral("AC & DC"));
     menu.googlesearch->trigger();
     menu.findcd->trigger();
     EXPECT_EQ(shell.opened,
@@ -207,9 +208,9 @@ TEST_F(ProgramShellTest, WebSearchesOpenTheirAddresses)
                            "http://store.example/exec/obidos/external-search?keyword=AC & DC"
                            "&mode=blended&tag=hqmdjhu-39&index=music"}));
 
-    search.controls().Text2->clear();
+    part<QLineEdit>(search, "Text2")->clear();
     menu.googlesearch->trigger();
-    search.controls().Text1->clear();
+    part<QLineEdit>(search, "Text1")->clear();
     menu.googlesearch->trigger();
     menu.findcd->trigger();
     ASSERT_EQ(program->prompts.shown.size(), 3);
@@ -239,7 +240,7 @@ TEST_F(ProgramShellTest, TheMenusCarryTheirEntries)
     menu.lyrics->trigger();
     EXPECT_TRUE(program->search.lyricsWindow()->isVisible());
 
-    program->search.controls().Command4->click();
+    part<QPushButton>(program->search, "Command4")->click();
     EXPECT_EQ(shell.files, QStringList{home.filePath(QStringLiteral("KvClassic.wmz"))});
 }
 
@@ -287,9 +288,9 @@ TEST_F(ProgramShellTest, LyricsForAMusicFolderRunBesideTheSearchWindow)
     EXPECT_EQ(dialog->currentLabel->text(), QStringLiteral("song4.ogg"));
 
     SearchWindow &search = program->search;
-    search.controls().Text1->clear();
-    QTest::keyClicks(search.controls().Text1, QStringLiteral("typed meanwhile"));
-    EXPECT_EQ(search.controls().Text1->text(), QStringLiteral("typed meanwhile"));
+    part<QLineEdit>(search, "Text1")->clear();
+    QTest::keyClicks(part<QLineEdit>(search, "Text1"), QStringLiteral("typed meanwhile"));
+    EXPECT_EQ(search.artist(), QStringLiteral("typed meanwhile"));
 
     QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(dialog->cancelButton->isEnabled());
@@ -362,7 +363,7 @@ TEST_F(ProgramShellTest, AMusicFolderIsNotAskedForWithLrclibTurnedOff)
         SCOPED_TRACE(c.name);
         config.lrclibEnabled = c.enabled;
         program = std::make_unique<Program>(home.path(), config, shell);
-        program->search.controls().sourceBoxes[kLrclibSource]->setChecked(c.ticked);
+        sourceBox(program->search, kLrclibSource)->setChecked(c.ticked);
         program->prompts.folderAnswer = home.path();
         program->programShell.mainMenu().musicfolder->trigger();
         EXPECT_TRUE(program->prompts.folderTitles.isEmpty());
@@ -376,21 +377,23 @@ TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
 {
     SearchWindow &search = program->search;
     bool pollingPaused = false;
-    program->prompts.onFontDialog = [&] { pollingPaused = !search.controls().Timer1->isActive(); };
+    program->prompts.onFontDialog = [&] {
+        pollingPaused = !part<QTimer>(search, "Timer1")->isActive();
+    };
     program->prompts.fontAnswer =
         FontChoice{QStringLiteral("DejaVu Sans Mono"), false, true, 13, false, true};
-    search.controls().Command3->click();
+    part<QPushButton>(search, "Command3")->click();
     EXPECT_TRUE(pollingPaused);
-    EXPECT_TRUE(search.controls().Timer1->isActive());
-    QFont font = search.lyricsWindow()->controls().Text1->font();
+    EXPECT_TRUE(part<QTimer>(search, "Timer1")->isActive());
+    QFont font = part<QTextEdit>(*search.lyricsWindow(), "Text1")->font();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_TRUE(font.italic());
 
     program->prompts.fontAnswer.reset();
-    search.controls().Command3->click(); // cancelled
-    EXPECT_EQ(search.lyricsWindow()->controls().Text1->font().family(),
+    part<QPushButton>(search, "Command3")->click(); // cancelled
+    EXPECT_EQ(part<QTextEdit>(*search.lyricsWindow(), "Text1")->font().family(),
               QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_TRUE(search.controls().Timer1->isActive());
+    EXPECT_TRUE(part<QTimer>(search, "Timer1")->isActive());
 
     program->programShell.exitProgram();
     const QList<QByteArray> lines = settingsLines();
@@ -399,7 +402,7 @@ TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
 
     program = std::make_unique<Program>(home.path(), config, shell);
     loadSettings(program->search, settingsPath(), {});
-    font = program->search.lyricsWindow()->controls().Text1->font();
+    font = part<QTextEdit>(*program->search.lyricsWindow(), "Text1")->font();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(font.pointSizeF(), 13);
     EXPECT_TRUE(font.underline());
@@ -408,7 +411,8 @@ TEST_F(ProgramShellTest, AChosenFontIsKeptAcrossARestart)
 TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
 {
     int ticks = 0;
-    QObject::connect(program->search.controls().Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(part<QTimer>(program->search, "Timer1"), &QTimer::timeout,
+                     [&ticks] { ++ticks; });
     program->search.setPollInterval(20);
     bool checked = false;
     QTimer::singleShot(0, [&] {
@@ -503,7 +507,7 @@ TEST_F(ProgramShellTest, ClosingAWindowHidesItAndTheProgramGoesOn)
     QApplication::sendEvent(lyrics, &closeLyrics);
     EXPECT_FALSE(closeLyrics.isAccepted());
     EXPECT_FALSE(lyrics->isVisible());
-    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(part<QTextEdit>(*lyrics, "Text1")->toPlainText(), QStringLiteral("kept"));
 
     search.show();
     QCloseEvent closeSearch;
@@ -524,7 +528,7 @@ TEST_F(ProgramShellTest, ClosingAWindowHidesItAndTheProgramGoesOn)
 TEST_F(ProgramShellTest, TheApplicationsQuitRunsTheOrderlyExit)
 {
     program->programShell.followApplicationEnd();
-    program->search.controls().Check5->setChecked(true);
+    part<QCheckBox>(program->search, "Check5")->setChecked(true);
     // How the session's end and QCoreApplication::quit reach the program.
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
@@ -577,7 +581,7 @@ TEST_F(ProgramShellTest, TheStoredFontNameIsWhatTheDialogStartsFrom)
         program->prompts.onFontDialog = [&] {
             program->prompts.fontAnswer = program->prompts.fontPresets.last();
         };
-        program->search.controls().Command3->click();
+        part<QPushButton>(program->search, "Command3")->click();
         ASSERT_EQ(program->prompts.fontPresets.size(), 1);
         EXPECT_EQ(program->prompts.fontPresets[0].name, QString::fromLatin1(c.line19));
 
@@ -617,7 +621,7 @@ TEST_F(ProgramShellTest, FontOkWithNothingTouchedKeepsEveryStoredValue)
         loadSettings(search, settingsPath(), {});
         {
             ModalAnswer<QFontDialog> ok([](QFontDialog *) {}, true);
-            search.controls().Command3->click();
+            part<QPushButton>(search, "Command3")->click();
             EXPECT_TRUE(ok.answered);
         }
         programShell.exitProgram();
@@ -656,8 +660,9 @@ TEST_F(ProgramShellTest, TheProgramKeysWorkFromEitherWindow)
     LyricsWindow *lyrics = search.lyricsWindow();
     EXPECT_EQ(program->programShell.mainMenu().aboutly->shortcut(), QKeySequence(Qt::Key_F1))
         << "the menu shows the key";
-    EXPECT_EQ(search.controls().Image4->toolTip(), QStringLiteral("Close Melvane (Ctrl+Q)"));
-    EXPECT_EQ(search.controls().Text1->toolTip(), QStringLiteral("Artist (Ctrl+F)"));
+    EXPECT_EQ(part<ImageButton>(search, "Image4")->toolTip(),
+              QStringLiteral("Close Melvane (Ctrl+Q)"));
+    EXPECT_EQ(part<QLineEdit>(search, "Text1")->toolTip(), QStringLiteral("Artist (Ctrl+F)"));
 
     for (QWidget *window : {static_cast<QWidget *>(&search), static_cast<QWidget *>(lyrics)}) {
         SCOPED_TRACE(window->objectName().toStdString());
@@ -665,12 +670,12 @@ TEST_F(ProgramShellTest, TheProgramKeysWorkFromEitherWindow)
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
-        search.controls().Text1->setText(QStringLiteral("Some Band"));
-        search.controls().Text2->setFocus();
+        part<QLineEdit>(search, "Text1")->setText(QStringLiteral("Some Band"));
+        part<QLineEdit>(search, "Text2")->setFocus();
         QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
         EXPECT_TRUE(waitUntil([&search] { return search.isActiveWindow(); }, 5000));
-        EXPECT_EQ(QApplication::focusWidget(), search.controls().Text1);
-        EXPECT_EQ(search.controls().Text1->selectedText(), QStringLiteral("Some Band"));
+        EXPECT_EQ(QApplication::focusWidget(), part<QLineEdit>(search, "Text1"));
+        EXPECT_EQ(part<QLineEdit>(search, "Text1")->selectedText(), QStringLiteral("Some Band"));
 
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));

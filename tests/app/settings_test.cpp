@@ -6,6 +6,7 @@
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/windowfixture.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
@@ -76,19 +77,19 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     s.move(toPixels(1500), toPixels(3000));
     first->lyrics()->setOuterSizeTwips({7020, 6120});
     first->lyrics()->move(toPixels(4500), toPixels(600));
-    s.controls().sourceBoxes[0]->setChecked(false);
-    s.controls().sourceBoxes[2]->setCheckState(Qt::PartiallyChecked);
-    s.controls().sourceBoxes[4]->setChecked(false);
-    s.controls().sourceBoxes[kLrclibSource]->setChecked(false);
-    s.controls().Check5->setChecked(true);
-    s.controls().sortbyrelevancy->setChecked(false);
-    first->lyrics()->controls().autoget->setChecked(true);
-    s.controls().popup->setChecked(false);
-    s.controls().onlyshow->setChecked(true);
-    s.controls().lyricsontop->setChecked(true);
-    s.controls().searchontop->setChecked(true);
-    s.controls().Check6->setChecked(true);
-    s.controls().Check8->setChecked(true);
+    sourceBox(s, 0)->setChecked(false);
+    sourceBox(s, 2)->setCheckState(Qt::PartiallyChecked);
+    sourceBox(s, 4)->setChecked(false);
+    sourceBox(s, kLrclibSource)->setChecked(false);
+    part<QCheckBox>(s, "Check5")->setChecked(true);
+    part<QCheckBox>(s, "sortbyrelevancy")->setChecked(false);
+    part<QCheckBox>(*first->lyrics(), "autoget")->setChecked(true);
+    part<QCheckBox>(s, "popup")->setChecked(false);
+    part<QCheckBox>(s, "onlyshow")->setChecked(true);
+    part<QCheckBox>(s, "lyricsontop")->setChecked(true);
+    part<QCheckBox>(s, "searchontop")->setChecked(true);
+    part<QCheckBox>(s, "Check6")->setChecked(true);
+    part<QCheckBox>(s, "Check8")->setChecked(true);
     s.CommonDialog1 = {QStringLiteral("DejaVu Serif"), false, true, 12.5f, true, true};
     ASSERT_TRUE(saveSettings(s, settingsPath()).written);
     const QByteArray saved = fileBytes(settingsPath());
@@ -106,27 +107,27 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     EXPECT_EQ(t.pos(), QPoint(toPixels(1500), toPixels(3000)));
     EXPECT_EQ(second->lyrics()->outerSizeTwips(), QSize(7020, 6120));
     EXPECT_EQ(second->lyrics()->pos(), QPoint(toPixels(4500), toPixels(600)));
-    EXPECT_EQ(t.controls().sourceBoxes[0]->checkState(), Qt::Unchecked);
-    EXPECT_EQ(t.controls().sourceBoxes[2]->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(t.controls().sourceBoxes[4]->checkState(), Qt::Unchecked);
-    EXPECT_EQ(t.controls().sourceBoxes[kLrclibSource]->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(t.controls().Check5->isChecked());
-    EXPECT_FALSE(t.controls().sortbyrelevancy->isChecked());
+    EXPECT_EQ(sourceBox(t, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(sourceBox(t, 2)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(sourceBox(t, 4)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(sourceBox(t, kLrclibSource)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(part<QCheckBox>(t, "Check5")->isChecked());
+    EXPECT_FALSE(part<QCheckBox>(t, "sortbyrelevancy")->isChecked());
     EXPECT_FALSE(second->engine.options().sortByRelevancy);
-    EXPECT_TRUE(second->lyrics()->controls().autoget->isChecked());
-    EXPECT_TRUE(t.controls().autogett1->isChecked());
+    EXPECT_TRUE(part<QCheckBox>(*second->lyrics(), "autoget")->isChecked());
+    EXPECT_TRUE(part<QCheckBox>(t, "autogett1")->isChecked());
     EXPECT_TRUE(second->engine.autogetOn());
-    EXPECT_FALSE(t.controls().Text1->isEnabled());
+    EXPECT_FALSE(part<QLineEdit>(t, "Text1")->isEnabled());
     EXPECT_FALSE(second->engine.options().popupOnSearch);
     EXPECT_TRUE(second->engine.options().onlyShowLyrics);
-    EXPECT_FALSE(second->lyrics()->controls().ListView1->isVisibleTo(second->lyrics()));
+    EXPECT_FALSE(part<QTreeWidget>(*second->lyrics(), "ListView1")->isVisibleTo(second->lyrics()));
     EXPECT_TRUE(second->lyrics()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(t.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(t.controls().Check6->isChecked());
+    EXPECT_TRUE(part<QCheckBox>(t, "Check6")->isChecked());
     EXPECT_TRUE(skipped);
-    EXPECT_TRUE(t.controls().Check8->isChecked());
+    EXPECT_TRUE(part<QCheckBox>(t, "Check8")->isChecked());
     EXPECT_TRUE(QFile::exists(entry())) << "the autostart entry is written at every start";
-    const QFont font = second->lyrics()->controls().Text1->font();
+    const QFont font = part<QTextEdit>(*second->lyrics(), "Text1")->font();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Serif"));
     EXPECT_FALSE(font.bold());
     EXPECT_TRUE(font.italic());
@@ -147,14 +148,14 @@ TEST_F(SettingsTest, WithoutAFileTheDefaultsApplyAndNothingIsWritten)
     EXPECT_EQ(program->lyrics()->pos(), QPoint(toPixels(3500), toPixels(2000)));
     EXPECT_EQ(program->lyrics()->outerSizeTwips(),
               QSize(LyricsWindow::kDesignWidthTwips, LyricsWindow::kDesignHeightTwips));
-    const QFont font = program->lyrics()->controls().Text1->font();
+    const QFont font = part<QTextEdit>(*program->lyrics(), "Text1")->font();
     EXPECT_EQ(font.family(), QStringLiteral("Verdana"));
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(font.pointSizeF(), 10);
     EXPECT_TRUE(program->engine.options().sortByRelevancy);
     EXPECT_TRUE(program->engine.options().popupOnSearch);
     EXPECT_FALSE(program->engine.autogetOn());
-    for (QCheckBox *box : s.controls().sourceBoxes)
+    for (QCheckBox *box : sourceBoxes(s))
         EXPECT_TRUE(box->isChecked());
     EXPECT_FALSE(QFile::exists(settingsPath()));
     EXPECT_FALSE(QFile::exists(entry()));
@@ -164,14 +165,15 @@ TEST_F(SettingsTest, AnEmptyFileChangesNothing)
 {
     ASSERT_TRUE(writeFile(settingsPath(), {}));
     auto program = start();
-    const QFont designFont = program->lyrics()->controls().Text1->font();
+    const QFont designFont = part<QTextEdit>(*program->lyrics(), "Text1")->font();
     const QPoint designPosition = program->search.pos();
     loadSettings(program->search, settingsPath(), {});
     EXPECT_FALSE(program->engine.options().sortByRelevancy);
     EXPECT_FALSE(program->engine.options().popupOnSearch);
-    EXPECT_TRUE(program->search.controls().sortbyrelevancy->isChecked()) << "its design state";
-    EXPECT_TRUE(program->search.controls().popup->isChecked());
-    EXPECT_EQ(program->lyrics()->controls().Text1->font(), designFont);
+    EXPECT_TRUE(part<QCheckBox>(program->search, "sortbyrelevancy")->isChecked())
+        << "its design state";
+    EXPECT_TRUE(part<QCheckBox>(program->search, "popup")->isChecked());
+    EXPECT_EQ(part<QTextEdit>(*program->lyrics(), "Text1")->font(), designFont);
     EXPECT_EQ(program->search.pos(), designPosition);
 }
 
@@ -185,19 +187,19 @@ TEST_F(SettingsTest, LinesAreReadByTheirOwnRules)
     bytes += " 1\r\nwhatever\r\n-3\r\n 1\r\n";
     ASSERT_TRUE(writeFile(settingsPath(), bytes));
     auto program = start();
-    const QFont designFont = program->lyrics()->controls().Text1->font();
+    const QFont designFont = part<QTextEdit>(*program->lyrics(), "Text1")->font();
     loadSettings(program->search, settingsPath(), {});
     SearchWindow &s = program->search;
-    EXPECT_EQ(s.controls().sourceBoxes[0]->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(s.controls().sourceBoxes[1]->checkState(), Qt::PartiallyChecked) << "1.5 rounds to 2";
-    EXPECT_EQ(s.controls().sourceBoxes[2]->checkState(), Qt::Unchecked) << "0.5 rounds to 0";
-    EXPECT_TRUE(s.controls().sourceBoxes[kLrclibSource]->isChecked());
-    EXPECT_FALSE(s.controls().lyricsontop->isChecked());
+    EXPECT_EQ(sourceBox(s, 0)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(sourceBox(s, 1)->checkState(), Qt::PartiallyChecked) << "1.5 rounds to 2";
+    EXPECT_EQ(sourceBox(s, 2)->checkState(), Qt::Unchecked) << "0.5 rounds to 0";
+    EXPECT_TRUE(sourceBox(s, kLrclibSource)->isChecked());
+    EXPECT_FALSE(part<QCheckBox>(s, "lyricsontop")->isChecked());
     EXPECT_FALSE(program->lyrics()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_FALSE(s.controls().Check8->isChecked());
+    EXPECT_FALSE(part<QCheckBox>(s, "Check8")->isChecked());
     EXPECT_FALSE(QFile::exists(entry()));
     EXPECT_TRUE(program->prompts.shown.isEmpty());
-    const QFont font = program->lyrics()->controls().Text1->font();
+    const QFont font = part<QTextEdit>(*program->lyrics(), "Text1")->font();
     EXPECT_EQ(font.family(), designFont.family()) << "an empty name is not a font";
     EXPECT_EQ(font.pointSizeF(), designFont.pointSizeF()) << "size 0 is refused";
     EXPECT_EQ(font.bold(), designFont.bold()) << "not a truth value";
@@ -210,15 +212,14 @@ TEST_F(SettingsTest, AFileOfFewerLinesAppliesWhatItHas)
     auto program = start();
     loadSettings(program->search, settingsPath(), {});
     EXPECT_EQ(program->search.pos(), QPoint(toPixels(900), toPixels(450)));
-    EXPECT_TRUE(program->search.controls().sourceBoxes[0]->isChecked());
-    EXPECT_TRUE(program->search.controls().sourceBoxes[kLrclibSource]->isChecked())
-        << "no line 27: ticked";
+    EXPECT_TRUE(sourceBox(program->search, 0)->isChecked());
+    EXPECT_TRUE(sourceBox(program->search, kLrclibSource)->isChecked()) << "no line 27: ticked";
 }
 
 TEST_F(SettingsTest, AutostartFollowsItsBox)
 {
     auto program = start();
-    QCheckBox *box = program->search.controls().Check8;
+    QCheckBox *box = part<QCheckBox>(program->search, "Check8");
     box->setChecked(true);
     ASSERT_TRUE(QFile::exists(entry()));
     const QByteArray text = fileBytes(entry());

@@ -7,6 +7,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
@@ -68,7 +69,7 @@ TEST_F(StartupTest, TheSplashFillsItsBarThenGivesWayToTheSearchWindow)
     EXPECT_EQ(splash->Label2->text(), QStringLiteral("Starting . . ."));
     EXPECT_EQ(splash->Shape2->width(), toPixels(3000));
     EXPECT_EQ(search.pos(), QPoint(toPixels(2000), toPixels(2000)));
-    EXPECT_TRUE(search.controls().Timer1->isActive());
+    EXPECT_TRUE(part<QTimer>(search, "Timer1")->isActive());
 }
 
 TEST_F(StartupTest, TheVersionIsTheFirstLineOfVersionDat)
@@ -135,7 +136,7 @@ TEST_F(StartupTest, SkippingTheSplashShowsTheSearchWindowAtOnce)
     EXPECT_TRUE(startup.splashSkipped());
     EXPECT_FALSE(startup.splash()->isVisible());
     EXPECT_TRUE(search.isVisible());
-    EXPECT_TRUE(search.controls().Timer1->isActive());
+    EXPECT_TRUE(part<QTimer>(search, "Timer1")->isActive());
     EXPECT_FALSE(startup.splash()->Timer1->isActive());
 }
 

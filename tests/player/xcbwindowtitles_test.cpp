@@ -5,6 +5,7 @@
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/windowfixture.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "x11window.h"
@@ -73,10 +74,10 @@ protected:
         window = std::make_unique<SearchWindow>(*engine, prompts, shell, sites.config());
         window->setWindowTitleSource(&titles);
         for (int i = 1; i < 5; ++i)
-            window->controls().sourceBoxes[i]->setChecked(false);
+            sourceBox(*window, i)->setChecked(false);
         window->setPollInterval(10);
         window->show();
-        window->controls().Timer1->start();
+        window->startPlayerTick();
     }
 
     void TearDown() override
@@ -88,8 +89,7 @@ protected:
     bool shows(const QString &text)
     {
         return QTest::qWaitFor(
-            [this, &text] { return window->lyricsWindow()->controls().winamp1->text() == text; },
-            3000);
+            [this, &text] { return window->lyricsWindow()->playerLine() == text; }, 3000);
     }
 
     QTemporaryDir home;
@@ -112,16 +112,16 @@ TEST_F(PlayerFollowTest, TheLabelFollowsThePlayerAndAutoGetSearchesEachNewSong)
     EXPECT_FALSE(engine->startTimerActive(0));
     EXPECT_EQ(sites[0]->connectionCount(), 0);
 
-    window->controls().autogett1->setChecked(true);
+    part<QCheckBox>(*window, "autogett1")->setChecked(true);
     ASSERT_TRUE(sites[0]->waitForRequests(1));
     EXPECT_TRUE(sites[0]->requests()[0].startsWith("GET /Lyrics/s/Some-Band/Hello.html "));
-    EXPECT_FALSE(window->controls().Text1->isEnabled());
+    EXPECT_FALSE(part<QLineEdit>(*window, "Text1")->isEnabled());
 
     sites[0]->setScript(SiteScript::silence());
     player->setTitle(QStringLiteral("5. Other Band - Next Song - Winamp"));
     ASSERT_TRUE(sites[0]->waitForRequests(2));
     EXPECT_TRUE(sites[0]->requests()[1].startsWith("GET /Lyrics/o/Other-Band/Next-Song.html "));
-    EXPECT_EQ(window->controls().Text1->text(), QStringLiteral("Other Band"));
+    EXPECT_EQ(window->artist(), QStringLiteral("Other Band"));
 
     // A song change while that search still waits stops it and starts the next.
     sites[0]->setScript(SiteScript::whole("HTTP/1.0 200 OK\r\n\r\n"));

@@ -10,6 +10,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/sourcestaterow.h"
@@ -58,7 +59,7 @@ struct Desk {
         window = std::make_unique<SearchWindow>(*engine, prompts, shell, config);
         window->move(20, 20);
         window->show();
-        window->controls().Timer1->start();
+        window->startPlayerTick();
         lyrics = window->lyricsWindow();
         lyrics->move(20, 150);
         lyrics->show();
@@ -66,9 +67,8 @@ struct Desk {
 
     void search(const QString &song)
     {
-        window->controls().Text1->setText(QStringLiteral("Some Band"));
-        window->controls().Text2->setText(song);
-        engine->startSearch(window->controls().Text1->text(), song);
+        window->setNames(QStringLiteral("Some Band"), song);
+        engine->startSearch(window->artist(), song);
     }
 
     bool waitDone()
@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     }
     {
         Desk desk;
-        for (QCheckBox *box : desk.window->controls().sourceBoxes)
+        for (QCheckBox *box : sourceBoxes(*desk.window))
             box->setChecked(false);
         desk.search(QStringLiteral("Nothing"));
         ok = desk.waitDone() && shoot("ending-all-off") && ok;
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
         desk.sites[3]->setRoute("/song/hell.html", SiteScript::httpOk("<PRE>hell lyrics</PRE>"));
         desk.sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
         desk.search(QStringLiteral("Hello, World"));
-        SourceStateRow *row = desk.lyrics->controls().sourceStates;
+        SourceStateRow *row = part<SourceStateRow>(*desk.lyrics, "sourceStates");
         ok = QTest::qWaitFor(
                  [row] {
                      return row->state(1) == SourceState::Failed &&
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
         ok = trayer.waitForStarted() &&
              QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000) && ok;
         Desk desk;
-        desk.lyrics->controls().winamp1->setText(QStringLiteral("Some Band - Hello"));
+        desk.lyrics->showPlayerSong(QStringLiteral("Some Band - Hello"));
         desk.window->minimiseToTray();
         QSystemTrayIcon *icon = desk.window->trayIcon();
         ok = icon &&

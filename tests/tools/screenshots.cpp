@@ -13,6 +13,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/aboutwindow.h"
 #include "ui/imagebutton.h"
 #include "ui/librarydialog.h"
@@ -129,14 +130,13 @@ int main(int argc, char **argv)
 
     search.move(40, 40);
     search.show();
-    search.controls().Timer1->start();
+    search.startPlayerTick();
     ok = save(&search, folder, "search-compact") && ok;
     search.toggleSettingsPanel();
     ok = save(&search, folder, "search-expanded") && ok;
 
-    search.controls().Text1->setText(QStringLiteral("Some Band"));
-    search.controls().Text2->setText(QStringLiteral("Hello"));
-    QTest::mouseClick(search.controls().Image8, Qt::LeftButton);
+    search.setNames(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    search.search();
     if (!QTest::qWaitFor([&engine] { return engine.state().statusText == kStatusDone; }, 10000))
         ok = false;
     search.lyricsWindow()->move(400, 40);
@@ -145,13 +145,12 @@ int main(int argc, char **argv)
 
     AboutWindow about(shell, QStringLiteral("https://melvane.example/"),
                       QStringLiteral("help@melvane.example"), DeploymentConfig::defaults().notice,
-                      search.controls().Image9->cursor(), search.controls().Image7->cursor(),
-                      &search);
+                      search.handCursor(), search.handCursor(), &search);
     about.setAttribute(Qt::WA_DeleteOnClose, false);
     about.show();
     ok = save(&about, folder, "about") && ok;
     about.close();
-    VersionHistoryWindow history(search.controls().Image9->cursor(), &search);
+    VersionHistoryWindow history(search.handCursor(), &search);
     history.setAttribute(Qt::WA_DeleteOnClose, false);
     history.show();
     ok = save(&history, folder, "history") && ok;
@@ -164,7 +163,7 @@ int main(int argc, char **argv)
         FakeMprisPlayer player(
             QStringLiteral("vlc"), QStringLiteral("Playing"),
             FakeMprisPlayer::song({"Some Band"}, "Hello", "Greatest", 245'000'000, "/t/1"));
-        QLabel *label = search.lyricsWindow()->controls().winamp1;
+        QLabel *label = part<QLabel>(*search.lyricsWindow(), "winamp1");
         if (!QTest::qWaitFor([label] { return label->text() == "Some Band - Hello"; }, 5000))
             ok = false;
         ok = save(search.lyricsWindow(), folder, "lyrics-player") && ok;

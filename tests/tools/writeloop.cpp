@@ -10,7 +10,6 @@
 #include "ui/searchwindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
 
 #include <cstdio>
 
@@ -42,7 +41,8 @@ int main(int argc, char **argv)
     std::puts("ready");
     std::fflush(stdout);
     for (bool ticked = false;; ticked = !ticked) {
-        search.controls().Check5->setChecked(ticked);
+        search.setOption(OptionBox::OnlyHighRelevancy,
+                         ticked ? BoxState::Checked : BoxState::Unchecked);
         saveSettings(search, settings);
     }
 }

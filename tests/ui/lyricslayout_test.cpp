@@ -68,3 +68,33 @@ TEST(LyricsLayout, TheFrameFollowsTheWindowEdges)
     EXPECT_EQ(layout.Image9.left(), 6000 - layout.Image9.width());
     EXPECT_EQ(layout.Image14.size(), QSize(6000, 5000));
 }
+
+// The save, print and player-song pictures keep to the right end of their row once the window
+// is wider than the smallest, and the progress text has the room they leave: a note such as
+// "Saved 02 Copper Wire.lrc" needs about twice what the smallest window gives it.
+TEST(LyricsLayout, TheProgressTextHasTheRoomThePicturesLeave)
+{
+    struct Case {
+        const char *name;
+        QSize window;
+        int picturesLeft;
+        int progressWidth;
+    };
+    const Case cases[] = {
+        {"the smallest window", {4935, 3970}, 3000, 1580},
+        {"the design's size", {9270, 8685}, 5085, 3665},
+        {"wider", {12270, 8685}, 8085, 6665},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LyricsLayout layout = layoutLyricsWindow(c.window, false);
+        EXPECT_EQ(layout.Image16, QRect(c.picturesLeft, layout.Label1.top(), 1110, 270));
+        EXPECT_EQ(layout.Image17, QRect(c.picturesLeft + 1200, layout.Label1.top(), 1110, 270));
+        EXPECT_EQ(layout.Image18, QRect(c.picturesLeft + 2400, layout.Label1.top(), 1605, 270));
+        EXPECT_EQ(layout.progress1, QRect(1320, layout.Label1.top(), c.progressWidth, 255));
+        EXPECT_EQ(layout.progress1.right() + 1 + 100, layout.Image16.left()) << "a gap before";
+    }
+    // From the design's size on, the pictures end where the lyrics box ends.
+    const LyricsLayout design = layoutLyricsWindow({9270, 8685}, false);
+    EXPECT_EQ(design.Image18.right(), design.Text1.right());
+}

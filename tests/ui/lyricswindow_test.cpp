@@ -8,15 +8,20 @@
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/windowfixture.h"
+#include "ui/fittedlabel.h"
 #include "ui/imagebutton.h"
+#include "ui/lyricslayout.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -27,6 +32,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -55,7 +61,7 @@ QString pdfText(const QString &pdf, const QStringList &options = {})
     return QString::fromUtf8(process.readAllStandardOutput()).simplified();
 }
 
-class LyricsWindowTest : public ::testing::Test {
+class LyricsWindowTest : public ::testing::Test, public WindowFixture {
 protected:
     void SetUp() override
     {
@@ -64,21 +70,15 @@ protected:
         sites[1]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source1.html"))));
         sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
         sites[4]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source4.html"))));
-        engine = std::make_unique<SearchEngine>(SourceTable(sites.config()),
-                                                ProgramFolder(home.path(), home.path()), prompts);
+        buildWindows(sites.config());
         engine->setTimings({1, 3000});
-        searchWindow = std::make_unique<SearchWindow>(*engine, prompts, shell, sites.config());
-        searchWindow->setPollInterval(10);
-        searchWindow->controls().Timer1->start();
-        lyrics = searchWindow->lyricsWindow();
+        window->setPollInterval(10);
+        window->startPlayerTick();
+        lyrics = window->lyricsWindow();
         lyrics->show();
     }
 
-    void TearDown() override
-    {
-        searchWindow.reset();
-        engine.reset();
-    }
+    void TearDown() override { destroyWindows(); }
 
     QString label(int index) const { return engine->sourceTable().row(index).label; }
     // The source a row's "Engine" column names; the labels differ in every test set-up.
@@ -100,68 +100,57 @@ protected:
         ASSERT_EQ(engine->state().statusText, kStatusDone);
     }
 
-    void clickHeader(int column)
-    {
-        QHeaderView *header = lyrics->controls().ListView1->header();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 5, 5));
-    }
+    void clickHeader(int column) { clickCaption(column); }
 
-    QStringList columnTexts(int column) const
+    QStringList columnTexts(int column)
     {
+        QTreeWidget *list = resultList();
         QStringList texts;
-        for (int i = 0; i < lyrics->controls().ListView1->topLevelItemCount(); ++i)
-            texts << lyrics->controls().ListView1->topLevelItem(i)->text(column);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(column);
         return texts;
     }
 
-    QTemporaryDir home;
-    ScriptedWindowPrompts prompts;
-    RecordingShell shell;
     FiveSites sites;
-    std::unique_ptr<SearchEngine> engine;
-    std::unique_ptr<SearchWindow> searchWindow;
     LyricsWindow *lyrics = nullptr;
 };
 
 TEST_F(LyricsWindowTest, CarriesItsDesignTexts)
 {
-    EXPECT_EQ(lyrics->controls().autoget->text(),
+    EXPECT_EQ(part<QCheckBox>(*lyrics, "autoget")->text(),
               QStringLiteral("Autoget lyrics for the playing song"));
-    EXPECT_EQ(lyrics->controls().Label13->text(), QStringLiteral("Player"));
-    EXPECT_EQ(lyrics->controls().winamp1->text(), QStringLiteral("--"));
-    EXPECT_EQ(lyrics->controls().Label1->text(), QStringLiteral("Progress"));
-    EXPECT_EQ(lyrics->controls().progress1->text(), QStringLiteral("Idle"));
-    EXPECT_EQ(lyrics->controls().Label2->text(), QStringLiteral("More info"));
+    EXPECT_EQ(part<QLabel>(*lyrics, "Label13")->text(), QStringLiteral("Player"));
+    EXPECT_EQ(lyrics->playerLine(), QStringLiteral("--"));
+    EXPECT_EQ(part<QLabel>(*lyrics, "Label1")->text(), QStringLiteral("Progress"));
+    EXPECT_EQ(lyrics->statusLine(), QStringLiteral("Idle"));
+    EXPECT_EQ(part<QLabel>(*lyrics, "Label2")->text(), QStringLiteral("More info"));
     const QStringList captions{"Engine", "Relevancy", "Artist", "Song", "ID"};
     const int widths[] = {2100, 1200, 2400, 2400, 400};
-    QTreeWidgetItem *header = lyrics->controls().ListView1->headerItem();
+    QTreeWidgetItem *header = resultList()->headerItem();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(header->text(i), captions[i]);
-        EXPECT_EQ(lyrics->controls().ListView1->columnWidth(i), toPixels(widths[i]));
+        EXPECT_EQ(resultList()->columnWidth(i), toPixels(widths[i]));
     }
-    EXPECT_EQ(lyrics->controls().Label1->font().pointSizeF(), 8.25);
-    EXPECT_EQ(lyrics->controls().ListView1->font().pointSizeF(), 8.25);
+    EXPECT_EQ(part<QLabel>(*lyrics, "Label1")->font().pointSizeF(), 8.25);
+    EXPECT_EQ(resultList()->font().pointSizeF(), 8.25);
     EXPECT_EQ(lyrics->palette().color(QPalette::Window), QColor(238, 238, 238));
-    EXPECT_EQ(lyrics->controls().Text1->font().family(),
-              searchWindow->controls().Text1->font().family());
-    EXPECT_EQ(lyrics->controls().Text1->font().pointSizeF(),
-              searchWindow->controls().Text1->font().pointSizeF());
+    EXPECT_EQ(lyricsBox()->font().family(), artistBox()->font().family());
+    EXPECT_EQ(lyricsBox()->font().pointSizeF(), artistBox()->font().pointSizeF());
     for (ImageButton *button :
-         {lyrics->controls().Image16, lyrics->controls().Image17, lyrics->controls().Image18})
+         {part<ImageButton>(*lyrics, "Image16"), part<ImageButton>(*lyrics, "Image17"),
+          part<ImageButton>(*lyrics, "Image18")})
         EXPECT_EQ(button->cursor().shape(), Qt::BitmapCursor) << button->objectName().toStdString();
 }
 
 TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
 {
-    searchWindow->controls().sourceBoxes[3]->setChecked(false);
-    searchWindow->controls().Text1->setText(QStringLiteral("Some Band"));
-    searchWindow->controls().Text2->setText(QStringLiteral("Hello, World"));
-    QTest::mouseClick(searchWindow->controls().Image8, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return lyrics->controls().progress1->text() == QStringLiteral("Done"); }, 5000));
+    sourceBox(*window, 3)->setChecked(false);
+    typeNames(QStringLiteral("Some Band"), QStringLiteral("Hello, World"));
+    clickSearch();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return lyrics->statusLine() == QStringLiteral("Done"); }, 5000));
 
-    QTreeWidget *list = lyrics->controls().ListView1;
+    QTreeWidget *list = resultList();
     ASSERT_EQ(list->topLevelItemCount(), 4);
     QStringList engines = columnTexts(0);
     std::sort(engines.begin(), engines.end());
@@ -173,7 +162,7 @@ TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
     EXPECT_EQ(columnTexts(4), QStringList(4, QStringLiteral("0")));
 
     // The first row to arrive shows its lyrics at once; the order may have moved since.
-    const QString shown = lyrics->controls().Text1->toPlainText();
+    const QString shown = lyricsBox()->toPlainText();
     bool oneOfThem = false;
     for (int i : {0, 1, 2, 4})
         oneOfThem = oneOfThem || shown == displayed(engine->results().find({i, 0})->lyrics);
@@ -183,11 +172,11 @@ TEST_F(LyricsWindowTest, ASearchListsTheFourPageSitesAndShowsTheirLyrics)
         QTreeWidgetItem *item = list->topLevelItem(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
-        EXPECT_EQ(lyrics->controls().Text1->toPlainText(),
+        EXPECT_EQ(lyricsBox()->toPlainText(),
                   displayed(engine->results().find({sourceOf(item->text(0)), 0})->lyrics));
     }
     EXPECT_EQ(
-        lyrics->controls().Text1->toPlainText(),
+        lyricsBox()->toPlainText(),
         displayed(engine->results().find({sourceOf(list->topLevelItem(3)->text(0)), 0})->lyrics));
 }
 
@@ -195,14 +184,13 @@ TEST_F(LyricsWindowTest, AListingRowShowsTheLyricsOfItsSlot)
 {
     listFromCache("0:yes:High:a:b:page words" + kEnd +
                   "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
-    QTreeWidget *list = lyrics->controls().ListView1;
+    QTreeWidget *list = resultList();
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(columnTexts(4), (QStringList{"0", "1", "2"}));
-    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("page words"))
-        << "the first row's";
+    EXPECT_EQ(lyricsBox()->toPlainText(), QStringLiteral("page words")) << "the first row's";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->topLevelItem(2)).center());
-    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("second match"));
+    EXPECT_EQ(lyricsBox()->toPlainText(), QStringLiteral("second match"));
 }
 
 TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
@@ -224,18 +212,17 @@ TEST_F(LyricsWindowTest, ColumnClicksShareOneDirectionThatFlips)
     // last site keeps the search working.
     engine->setTimings({1, 60000, 60000});
     for (int i : {0, 1, 2})
-        searchWindow->controls().sourceBoxes[i]->setChecked(false);
+        sourceBox(*window, i)->setChecked(false);
     scriptFixtureSites(sites);
     sites[4]->setScript(SiteScript::silence());
     engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
     ASSERT_TRUE(sites[4]->waitForRequests(1));
-    ASSERT_TRUE(
-        waitUntil([this] { return lyrics->controls().ListView1->topLevelItemCount() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return resultList()->topLevelItemCount() == 2; }, 5000));
     ASSERT_EQ(engine->state().statusText, kStatusWorking);
     const QStringList arrived = columnTexts(3);
     clickHeader(3);
     EXPECT_EQ(columnTexts(3), arrived) << "ignored while working";
-    EXPECT_EQ(lyrics->controls().ListView1->header()->sortIndicatorSection(), 2)
+    EXPECT_EQ(resultList()->header()->sortIndicatorSection(), 2)
         << "the arrow stays where the order is";
     EXPECT_EQ(lyrics->sortColumn(), 2);
     EXPECT_EQ(lyrics->sortOrder(), Qt::AscendingOrder);
@@ -259,8 +246,7 @@ TEST_F(LyricsWindowTest, SortingByRelevancyKeepsHighRowsOnTop)
     engine->options().sortByRelevancy = false;
     listFromCache("3:yes:Medium:a:x:m1\x02" + kEnd + "0:yes:High:c:z:l0" + kEnd);
     EXPECT_EQ(columnTexts(1), (QStringList{"Medium", "High"})) << "arrival order";
-    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("m1"))
-        << "the first row's lyrics";
+    EXPECT_EQ(lyricsBox()->toPlainText(), QStringLiteral("m1")) << "the first row's lyrics";
 }
 
 TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
@@ -268,8 +254,8 @@ TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
     lyrics->resize(50, 50);
     EXPECT_EQ(lyrics->outerSizeTwips(), QSize(4935, 3975)) << "265 pixels are 3975 twips";
     lyrics->setOuterSizeTwips({9270, 8685});
-    QTextEdit *box = lyrics->controls().Text1;
-    QTreeWidget *list = lyrics->controls().ListView1;
+    QTextEdit *box = lyricsBox();
+    QTreeWidget *list = resultList();
     EXPECT_EQ(box->height(), toPixels(4715)) << "the design's split";
     EXPECT_EQ(list->height(), toPixels(1575));
     EXPECT_EQ(list->y() - box->geometry().bottom() - 1, toPixels(100)) << "the splitter's handle";
@@ -282,7 +268,7 @@ TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
     EXPECT_NEAR(list->height(), toPixels(1575) + 67, 2);
 
     // The split the user leaves is kept, through the lyrics-only view too.
-    QSplitter *splitter = lyrics->controls().splitter;
+    QSplitter *splitter = part<QSplitter>(*lyrics, "splitter");
     splitter->setSizes({200, 300});
     QCoreApplication::sendPostedEvents(); // the splitter settles its new sizes
     const QList<int> userSplit = splitter->sizes();
@@ -300,7 +286,7 @@ TEST_F(LyricsWindowTest, TheWindowKeepsItsMinimumAndItsLayout)
 
 TEST_F(LyricsWindowTest, TheSortColumnShowsItsArrow)
 {
-    QHeaderView *header = lyrics->controls().ListView1->header();
+    QHeaderView *header = resultList()->header();
     EXPECT_TRUE(header->isSortIndicatorShown());
     listFromCache("0:yes:High:b:x:l0" + kEnd + "1:yes:High:a:y:l1" + kEnd);
     clickHeader(2);
@@ -316,12 +302,12 @@ TEST_F(LyricsWindowTest, TheSortColumnShowsItsArrow)
 
 TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
 {
-    ImageButton *maximise = lyrics->controls().Image2;
+    ImageButton *maximise = part<ImageButton>(*lyrics, "Image2");
     EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
-    QTest::mouseDClick(lyrics->controls().Image1, Qt::LeftButton);
+    QTest::mouseDClick(part<ImageButton>(*lyrics, "Image1"), Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
     EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore"));
-    QTest::mouseDClick(lyrics->controls().Image4, Qt::LeftButton);
+    QTest::mouseDClick(part<ImageButton>(*lyrics, "Image4"), Qt::LeftButton);
     EXPECT_FALSE(lyrics->isMaximized());
     EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
 
@@ -336,9 +322,9 @@ TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
     EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
     EXPECT_EQ(maximise->pixmap().toImage(), toMaximise);
 
-    QTest::mouseClick(lyrics->controls().Image15, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image15"), Qt::LeftButton);
     EXPECT_FALSE(lyrics->isVisible());
-    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QString()) << "nothing else changes";
+    EXPECT_EQ(lyricsBox()->toPlainText(), QString()) << "nothing else changes";
 }
 
 TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
@@ -346,18 +332,18 @@ TEST_F(LyricsWindowTest, SaveWritesTheTextAndOneLineEndAndReplacesTheFile)
     const QString path = home.filePath(QStringLiteral("lyrics.txt"));
     lyrics->showLyrics(QString::fromUtf16(u"Första\r\nrad"));
     prompts.saveAnswers = {path};
-    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image16"), Qt::LeftButton);
     EXPECT_EQ(fileBytes(path), QByteArray("F\xf6rsta\r\nrad\r\n"));
     EXPECT_EQ(prompts.saveFilters,
               QList<QString>{QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*")});
 
     lyrics->showLyrics(QStringLiteral("short"));
     prompts.saveAnswers = {path};
-    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image16"), Qt::LeftButton);
     EXPECT_EQ(fileBytes(path), QByteArray("short\r\n"));
 
     lyrics->showLyrics(QStringLiteral("not saved"));
-    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton); // cancelled
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image16"), Qt::LeftButton); // cancelled
     EXPECT_EQ(fileBytes(path), QByteArray("short\r\n"));
     EXPECT_EQ(prompts.saveFilters.size(), 3);
 }
@@ -368,50 +354,50 @@ TEST_F(LyricsWindowTest, PrintsTheLyricsOrTheSelection)
 
     const QString all = home.filePath(QStringLiteral("all.pdf"));
     prompts.printerAnswer = ScriptedWindowPrompts::toPdf(all);
-    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image17"), Qt::LeftButton);
     EXPECT_EQ(pdfText(all), QStringLiteral("Alpha beta Gamma delta"));
 
-    QTextCursor cursor = lyrics->controls().Text1->textCursor();
+    QTextCursor cursor = lyricsBox()->textCursor();
     cursor.setPosition(11);
     cursor.setPosition(16, QTextCursor::KeepAnchor);
-    lyrics->controls().Text1->setTextCursor(cursor);
+    lyricsBox()->setTextCursor(cursor);
     const QString part = home.filePath(QStringLiteral("part.pdf"));
     prompts.printerAnswer = ScriptedWindowPrompts::toPdf(part);
-    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
+    QTest::mouseClick(test::part<ImageButton>(*lyrics, "Image17"), Qt::LeftButton);
     EXPECT_EQ(pdfText(part), QStringLiteral("Gamma"));
     EXPECT_EQ(prompts.printSelectionOffered, (QList<bool>{false, true}));
 
     const QString cancelled = home.filePath(QStringLiteral("cancelled.pdf"));
     prompts.printerAnswer = nullptr;
-    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
+    QTest::mouseClick(test::part<ImageButton>(*lyrics, "Image17"), Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_EQ(prompts.printSelectionOffered.size(), 3);
 }
 
 TEST_F(LyricsWindowTest, PlayerSongAndStoreSearchButtons)
 {
-    searchWindow->player().winampSong = QStringLiteral("Artist - Song.mp3");
-    QTest::mouseClick(lyrics->controls().Image18, Qt::LeftButton);
-    EXPECT_EQ(searchWindow->controls().Text1->text(), QStringLiteral("Artist"));
-    EXPECT_EQ(searchWindow->controls().Text2->text(), QStringLiteral("Song"));
-    EXPECT_TRUE(searchWindow->isVisible());
+    window->player().winampSong = QStringLiteral("Artist - Song.mp3");
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image18"), Qt::LeftButton);
+    EXPECT_EQ(window->artist(), QStringLiteral("Artist"));
+    EXPECT_EQ(window->song(), QStringLiteral("Song"));
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(engine->state().statusText, kStatusIdle) << "no search is started";
 
     // Without a hyphen the split fails and the boxes get the previous halves again.
-    searchWindow->player().winampSong = QStringLiteral("N/A");
-    searchWindow->controls().Text1->clear();
-    QTest::mouseClick(lyrics->controls().Image18, Qt::LeftButton);
-    EXPECT_EQ(searchWindow->controls().Text1->text(), QStringLiteral("Artist"));
+    window->player().winampSong = QStringLiteral("N/A");
+    artistBox()->clear();
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image18"), Qt::LeftButton);
+    EXPECT_EQ(window->artist(), QStringLiteral("Artist"));
 
-    searchWindow->controls().Text1->setText(QStringLiteral("AC & DC"));
-    QTest::mouseClick(lyrics->controls().Image3, Qt::LeftButton);
+    artistBox()->setText(QStringLiteral("AC & DC"));
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image3"), Qt::LeftButton);
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_TRUE(
         shell.opened[0].endsWith(QStringLiteral("/exec/obidos/external-search?keyword=AC & DC"
                                                 "&mode=blended&tag=hqmdjhu-39&index=music")));
 
-    searchWindow->controls().Text1->clear();
-    QTest::mouseClick(lyrics->controls().Image3, Qt::LeftButton);
+    artistBox()->clear();
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image3"), Qt::LeftButton);
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("You need to enter an artist."));
     EXPECT_EQ(shell.opened.size(), 1);
@@ -421,8 +407,8 @@ TEST_F(LyricsWindowTest, TheArrowKeysWalkTheListAndShowEachRowsLyrics)
 {
     listFromCache("0:yes:High:a:b:page words" + kEnd +
                   "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
-    QTreeWidget *list = lyrics->controls().ListView1;
-    QTextEdit *box = lyrics->controls().Text1;
+    QTreeWidget *list = resultList();
+    QTextEdit *box = lyricsBox();
     ASSERT_EQ(list->topLevelItemCount(), 3);
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(0));
@@ -442,13 +428,15 @@ TEST_F(LyricsWindowTest, TheArrowKeysWalkTheListAndShowEachRowsLyrics)
 // Ctrl+S, Ctrl+P, Ctrl+C and Esc, heard while the lyrics window is active.
 TEST_F(LyricsWindowTest, TheWindowsKeysSavePrintCopyAndHide)
 {
-    EXPECT_EQ(lyrics->controls().Image16->toolTip(), QStringLiteral("Save the lyrics (Ctrl+S)"));
-    EXPECT_EQ(lyrics->controls().Image17->toolTip(), QStringLiteral("Print the lyrics (Ctrl+P)"));
-    EXPECT_EQ(lyrics->controls().Image15->toolTip(), QStringLiteral("Hide (Esc)"));
+    EXPECT_EQ(part<ImageButton>(*lyrics, "Image16")->toolTip(),
+              QStringLiteral("Save the lyrics (Ctrl+S)"));
+    EXPECT_EQ(part<ImageButton>(*lyrics, "Image17")->toolTip(),
+              QStringLiteral("Print the lyrics (Ctrl+P)"));
+    EXPECT_EQ(part<ImageButton>(*lyrics, "Image15")->toolTip(), QStringLiteral("Hide (Esc)"));
     lyrics->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(lyrics));
     lyrics->showLyrics(QStringLiteral("Alpha beta\r\nGamma delta"));
-    QTreeWidget *list = lyrics->controls().ListView1;
+    QTreeWidget *list = resultList();
     list->setFocus();
 
     const QString path = home.filePath(QStringLiteral("keys.txt"));
@@ -465,7 +453,7 @@ TEST_F(LyricsWindowTest, TheWindowsKeysSavePrintCopyAndHide)
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Alpha beta\nGamma delta"))
         << "all the lyrics when nothing is selected";
-    QTextEdit *box = lyrics->controls().Text1;
+    QTextEdit *box = lyricsBox();
     box->setFocus();
     QTextCursor cursor = box->textCursor();
     cursor.setPosition(11);
@@ -483,20 +471,18 @@ TEST_F(LyricsWindowTest, TheBoxIsReadOnlyAndTheHeadingNamesTheSelectedRow)
 {
     engine->options().sortByRelevancy = true;
     listFromCache("3:yes:Medium:a:x:m1\x02" + kEnd + "0:yes:High:c:z:l0" + kEnd);
-    QTreeWidget *list = lyrics->controls().ListView1;
-    QTextEdit *box = lyrics->controls().Text1;
+    QTreeWidget *list = resultList();
+    QTextEdit *box = lyricsBox();
     ASSERT_EQ(columnTexts(2), (QStringList{"c", "a"})) << "the later High row sorted on top";
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->selectedItems()[0], list->topLevelItem(1)) << "the first to arrive";
     EXPECT_EQ(box->toPlainText(), QStringLiteral("m1"));
-    EXPECT_EQ(lyrics->controls().heading->text(),
-              QString::fromUtf8("a \u2013 x \u00b7 LyricIndex"));
+    EXPECT_EQ(lyrics->heading(), QString::fromUtf8("a \u2013 x \u00b7 LyricIndex"));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->topLevelItem(0)).center());
     EXPECT_EQ(box->toPlainText(), QStringLiteral("l0"));
-    EXPECT_EQ(lyrics->controls().heading->text(),
-              QString::fromUtf8("c \u2013 z \u00b7 LyricVault"));
+    EXPECT_EQ(lyrics->heading(), QString::fromUtf8("c \u2013 z \u00b7 LyricVault"));
     EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(0)});
 
     box->setFocus();
@@ -507,7 +493,7 @@ TEST_F(LyricsWindowTest, TheBoxIsReadOnlyAndTheHeadingNamesTheSelectedRow)
     EXPECT_EQ(box->textCursor().selectedText(), QStringLiteral("l0")) << "still selectable";
 
     lyrics->clearResults();
-    EXPECT_EQ(lyrics->controls().heading->text(), QString());
+    EXPECT_EQ(lyrics->heading(), QString());
 }
 
 TEST_F(LyricsWindowTest, SaveSuggestsArtistSongInTheDocumentsFolderAndAddsTxt)
@@ -526,7 +512,7 @@ TEST_F(LyricsWindowTest, SaveSuggestsArtistSongInTheDocumentsFolderAndAddsTxt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         prompts.saveAnswers = {home.filePath(QString::fromLatin1(c.typed))};
-        QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+        QTest::mouseClick(part<ImageButton>(*lyrics, "Image16"), Qt::LeftButton);
         EXPECT_EQ(fileBytes(home.filePath(QString::fromLatin1(c.written))), QByteArray("l0\r\n"));
     }
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("plain"))));
@@ -537,7 +523,7 @@ TEST_F(LyricsWindowTest, SaveSuggestsArtistSongInTheDocumentsFolderAndAddsTxt)
     lyrics->clearResults();
     engine->stopSearch();
     prompts.saveAnswers = {};
-    QTest::mouseClick(lyrics->controls().Image16, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image16"), Qt::LeftButton);
     EXPECT_EQ(prompts.saveSuggestions.last(), documents + QStringLiteral("/x - y.txt"))
         << "no row shown: the names searched";
 }
@@ -547,7 +533,7 @@ TEST_F(LyricsWindowTest, APrintedPageCarriesTheSongAndMargins)
     listFromCache("0:yes:High:Some Band:Hello:Alpha beta" + kEnd);
     const QString pdf = home.filePath(QStringLiteral("page.pdf"));
     prompts.printerAnswer = ScriptedWindowPrompts::toPdf(pdf);
-    QTest::mouseClick(lyrics->controls().Image17, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(*lyrics, "Image17"), Qt::LeftButton);
     EXPECT_EQ(pdfText(pdf), QString::fromUtf8("Some Band \u2013 Hello Alpha beta"));
 
     // pdftotext -bbox gives each word's box in points: 20 mm are 56.7 points.
@@ -572,7 +558,7 @@ TEST_F(LyricsWindowTest, ThePickedRowIsShownFirstWhenTheSongComesBack)
                             "3:yes:High:c:d:second\x02Medium:e:f:third words\x02" + kEnd + "4:no" +
                             kEnd;
     listFromCache(file);
-    QTreeWidget *list = lyrics->controls().ListView1;
+    QTreeWidget *list = resultList();
     ASSERT_EQ(list->topLevelItemCount(), 3);
     QTreeWidgetItem *third = nullptr;
     for (int i = 0; i < 3; ++i) {
@@ -582,14 +568,14 @@ TEST_F(LyricsWindowTest, ThePickedRowIsShownFirstWhenTheSongComesBack)
     ASSERT_NE(third, nullptr);
     ASSERT_NE(list->currentItem(), third);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(third).center());
-    ASSERT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("third words"));
+    ASSERT_EQ(lyricsBox()->toPlainText(), QStringLiteral("third words"));
     EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))), file + "pick:3:2" + kEnd);
 
     engine->startSearch(QStringLiteral("x"), QStringLiteral("y"));
     ASSERT_FALSE(engine->isSearching());
     ASSERT_NE(list->currentItem(), nullptr);
     EXPECT_EQ(list->currentItem()->text(3), QStringLiteral("f")) << "shown and selected";
-    EXPECT_EQ(lyrics->controls().Text1->toPlainText(), QStringLiteral("third words"));
+    EXPECT_EQ(lyricsBox()->toPlainText(), QStringLiteral("third words"));
     EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))), file + "pick:3:2" + kEnd)
         << "showing it again is no new choice";
 
@@ -602,6 +588,55 @@ TEST_F(LyricsWindowTest, ThePickedRowIsShownFirstWhenTheSongComesBack)
     ASSERT_NE(first, nullptr);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
     EXPECT_EQ(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))), file);
+}
+
+} // namespace
+
+namespace {
+
+// What the progress row says is never cut: at the design's size a note of a song file's name
+// has room; where a narrow window leaves too little, the whole note stays the label's text and
+// its tooltip, and both ends of it are drawn.
+TEST_F(LyricsWindowTest, ANoteHasRoomAtTheDesignSizeAndIsNeverCut)
+{
+    lyrics->setOuterSizeTwips({LyricsWindow::kDesignWidthTwips, LyricsWindow::kDesignHeightTwips});
+    auto *progress = part<FittedLabel>(*lyrics, "progress1");
+    ASSERT_NE(progress, nullptr);
+    const QString note = QStringLiteral("Saved 02 Copper Wire.lrc");
+    progress->setText(note);
+    EXPECT_TRUE(progress->fits()) << progress->width();
+
+    const QString longer = QStringLiteral("Saved 05 Harbor Lights (Remastered 2011, Deluxe).lrc");
+    progress->setText(longer);
+    lyrics->setOuterSizeTwips({kLyricsMinWidth, LyricsWindow::kDesignHeightTwips});
+    EXPECT_FALSE(progress->fits());
+    EXPECT_EQ(lyrics->statusLine(), longer) << "the whole note";
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), progress->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(progress, &hover);
+    EXPECT_EQ(QToolTip::text(), longer);
+    QToolTip::hideText();
+}
+
+// The rows as the list shows them, and a row shown as a click shows it.
+TEST_F(LyricsWindowTest, TheRowsShownAndARowShownByHand)
+{
+    listFromCache("0:yes:High:a:b:page words" + kEnd +
+                  "3:yes:Medium:e:f:first match\x02Medium:c:d:second match\x02" + kEnd);
+    ASSERT_EQ(lyrics->resultRowCount(), 3);
+    EXPECT_EQ(lyrics->currentRow(), 0);
+    const SearchResult third = lyrics->resultRow(2);
+    EXPECT_EQ(third.key, (RowKey{3, 2}));
+    EXPECT_EQ(third.artist, QStringLiteral("c"));
+    EXPECT_EQ(third.song, QStringLiteral("d"));
+    EXPECT_EQ(third.relevancy, QStringLiteral("Medium"));
+    EXPECT_EQ(third.engine, label(3));
+    lyrics->showRow(2);
+    EXPECT_EQ(lyrics->currentRow(), 2);
+    EXPECT_EQ(lyricsBox()->toPlainText(), QStringLiteral("second match"));
+    EXPECT_EQ(lyrics->heading(), QStringLiteral("c \u2013 d \u00b7 ") + label(3));
+    EXPECT_TRUE(fileBytes(home.filePath(QStringLiteral("x - y.lyr"))).endsWith("pick:3:2" + kEnd))
+        << "the person's choice, kept for the song";
+    EXPECT_EQ(lyrics->resultRow(3).key, RowKey()) << "no such row";
 }
 
 } // namespace

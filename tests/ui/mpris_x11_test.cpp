@@ -6,6 +6,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 
@@ -46,7 +47,7 @@ protected:
         window->setMprisFollower(follower.get());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->controls().Timer1->start();
+        window->startPlayerTick();
     }
 
     void TearDown() override
@@ -58,7 +59,7 @@ protected:
         engine.reset();
     }
 
-    QString label() { return window->lyricsWindow()->controls().winamp1->text(); }
+    QString label() { return window->lyricsWindow()->playerLine(); }
 
     QTemporaryDir home;
     ScriptedWindowPrompts prompts;
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(MprisWindowTest, AMetadataChangeStartsExactlyOneSearchForTheNewSongAtTheNextTick)
 {
-    EXPECT_EQ(window->lyricsWindow()->controls().Label13->text(), QStringLiteral("Player"));
+    EXPECT_EQ(part<QLabel>(*window->lyricsWindow(), "Label13")->text(), QStringLiteral("Player"));
     vlc = std::make_unique<FakeMprisPlayer>(
         QStringLiteral("vlc"), QStringLiteral("Playing"),
         FakeMprisPlayer::song({"Band"}, "Tune", "Record", 200'000'000, "/t/1"));
@@ -80,7 +81,7 @@ TEST_F(MprisWindowTest, AMetadataChangeStartsExactlyOneSearchForTheNewSongAtTheN
     ASSERT_TRUE(waitUntil([this] { return label() == "Band - Tune"; }, kWaitMs));
     EXPECT_EQ(engine->state().statusText, kStatusIdle) << "auto-get is off";
 
-    window->controls().autogett1->setChecked(true);
+    part<QCheckBox>(*window, "autogett1")->setChecked(true);
     ASSERT_TRUE(waitUntil([this] { return engine->state().artist == "Band"; }, kWaitMs));
     ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
 
@@ -95,15 +96,16 @@ TEST_F(MprisWindowTest, AMetadataChangeStartsExactlyOneSearchForTheNewSongAtTheN
     });
     QSignalSpy started(engine.get(), &SearchEngine::searchStarted);
     int ticks = 0;
-    QObject::connect(window->controls().Timer1, &QTimer::timeout, &listening, [&] { ++ticks; });
+    QObject::connect(part<QTimer>(*window, "Timer1"), &QTimer::timeout, &listening,
+                     [&] { ++ticks; });
 
     vlc->setMetadata(FakeMprisPlayer::song({"Other", "Guest"}, "Song", "LP", 181'600'000, "/t/2"));
     ASSERT_TRUE(started.wait(kWaitMs));
     EXPECT_TRUE(settlingAtChange);
     EXPECT_EQ(started.at(0).at(0).toString(), QStringLiteral("Other"));
     EXPECT_EQ(started.at(0).at(1).toString(), QStringLiteral("Song"));
-    EXPECT_EQ(window->controls().Text1->text(), QStringLiteral("Other"));
-    EXPECT_EQ(window->controls().Text2->text(), QStringLiteral("Song"));
+    EXPECT_EQ(window->artist(), QStringLiteral("Other"));
+    EXPECT_EQ(window->song(), QStringLiteral("Song"));
     EXPECT_EQ(engine->state().hints.album, QStringLiteral("LP"));
     EXPECT_EQ(engine->state().hints.seconds, 182);
     EXPECT_EQ(label(), QStringLiteral("Other, Guest - Song"));
@@ -120,8 +122,8 @@ TEST_F(MprisWindowTest, PlayerSongFillsTheBoxesFromTheFollowedPlayer)
     ASSERT_TRUE(vlc->isRegistered());
     ASSERT_TRUE(waitUntil([this] { return label() == "Band, Guest - Tune"; }, kWaitMs));
     window->copyPlayerSong();
-    EXPECT_EQ(window->controls().Text1->text(), QStringLiteral("Band"));
-    EXPECT_EQ(window->controls().Text2->text(), QStringLiteral("Tune"));
+    EXPECT_EQ(window->artist(), QStringLiteral("Band"));
+    EXPECT_EQ(window->song(), QStringLiteral("Tune"));
     EXPECT_FALSE(engine->isSearching()) << "no search";
 
     vlc.reset();

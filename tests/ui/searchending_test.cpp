@@ -1,13 +1,17 @@
+#include "model/sourcetable.h"
 #include "search/searchengine.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/sourcestaterow.h"
+#include "ui/sourcestates.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -97,7 +101,7 @@ TEST(SearchEnding, AnEmptyEndingSaysWhyInTheLyricsBox)
         {"every box clear",
          {},
          [](Desk &desk) {
-             for (QCheckBox *box : desk.window->controls().sourceBoxes)
+             for (QCheckBox *box : sourceBoxes(*desk.window))
                  box->setChecked(false);
          },
          false,
@@ -139,9 +143,10 @@ TEST(SearchEnding, AnEmptyEndingSaysWhyInTheLyricsBox)
         }
         EXPECT_TRUE(!finished.isEmpty() || finished.wait(10000));
         EXPECT_EQ(desk.lyrics->endingState(), c.expected);
-        EXPECT_EQ(desk.window->controls().Image8->cursor().shape(), Qt::BitmapCursor)
+        EXPECT_EQ(part<ImageButton>(*desk.window, "Image8")->cursor().shape(), Qt::BitmapCursor)
             << "the search button is ready again";
-        EXPECT_TRUE(desk.lyrics->controls().Text1->toPlainText().isEmpty() || c.expected.isEmpty())
+        EXPECT_TRUE(part<QTextEdit>(*desk.lyrics, "Text1")->toPlainText().isEmpty() ||
+                    c.expected.isEmpty())
             << "the state is no text of the lyrics: it is never saved or printed";
     }
 }
@@ -150,11 +155,11 @@ TEST(SearchEnding, TheNextSearchClearsTheEndingState)
 {
     Desk desk;
     ASSERT_TRUE(desk.listening);
-    for (QCheckBox *box : desk.window->controls().sourceBoxes)
+    for (QCheckBox *box : sourceBoxes(*desk.window))
         box->setChecked(false);
     desk.engine->startSearch(QStringLiteral("a"), QStringLiteral("b"));
     ASSERT_FALSE(desk.lyrics->endingState().isEmpty());
-    desk.window->controls().sourceBoxes[0]->setChecked(true);
+    sourceBox(*desk.window, 0)->setChecked(true);
     desk.sites[0]->setScript(SiteScript::silence());
     desk.engine->startSearch(QStringLiteral("a"), QStringLiteral("c"));
     EXPECT_EQ(desk.lyrics->endingState(), QString()) << "nothing said while it runs";
@@ -169,8 +174,8 @@ TEST(SourceStates, EachSourceShowsWhereItStandsWithATooltip)
     desk.sites[0]->setScript(SiteScript::silence());
     desk.sites[1]->setScript(SiteScript::reset());
     desk.sites[2]->setScript(SiteScript::whole(fixtureBytes(QStringLiteral("source2.html"))));
-    desk.window->controls().sourceBoxes[4]->setChecked(false);
-    SourceStateRow *row = desk.lyrics->controls().sourceStates;
+    sourceBox(*desk.window, 4)->setChecked(false);
+    SourceStateRow *row = part<SourceStateRow>(*desk.lyrics, "sourceStates");
     desk.engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello, World"));
     ASSERT_TRUE(waitUntil(
         [row] {
@@ -215,6 +220,64 @@ TEST(SourceStates, EachSourceShowsWhereItStandsWithATooltip)
     check({"waiting again", 2, SourceState::Waiting, "VerseFinder \u2026",
            "VerseFinder: waiting for an answer"});
     desk.engine->stopSearch();
+}
+
+} // namespace
+
+namespace {
+
+// The marks share the row by what each needs: a mark is never cut, a name gives way only when
+// the row is too narrow for all, the longest names first, and a wide row shows every name whole.
+TEST(SourceStates, AMarkIsNeverCutAndOnlyTheLongestNamesGiveWay)
+{
+    const SourceTable table(DeploymentConfig::defaults()); // five sites unnamed, LRCLIB asked
+    struct Case {
+        const char *name;
+        int width;
+        bool allWhole;
+    };
+    const Case cases[] = {
+        {"the smallest lyrics window", toPixels(4635), false},
+        {"the design's size", toPixels(8970), false},
+        {"a wide window", 1400, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceStateRow row(table);
+        QFont font(QStringLiteral("Verdana"));
+        font.setPointSizeF(8.25);
+        row.setFont(font);
+        row.resize(c.width, 17);
+        row.show();
+        row.showReady(OptionFlags());
+        int shortenedWidth = -1;
+        int wholeWidest = 0;
+        int right = -1;
+        for (int i = 0; i < table.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QLabel *mark = row.mark(i);
+            const QString ending = QLatin1Char(' ') + stateMark(row.state(i), 0);
+            EXPECT_TRUE(mark->text().endsWith(ending)) << mark->text().toStdString();
+            EXPECT_GT(mark->geometry().left(), right) << "no two marks overlap";
+            right = mark->geometry().right();
+            if (mark->text() == row.markText(i)) {
+                wholeWidest = std::max(wholeWidest, mark->width());
+                EXPECT_LE(mark->width(), mark->fontMetrics().horizontalAdvance(mark->text()) + 2)
+                    << "a whole mark leaves the rest of the row to the others";
+            } else if (shortenedWidth < 0) {
+                shortenedWidth = mark->width();
+            } else {
+                EXPECT_EQ(mark->width(), shortenedWidth) << "the shortened share alike";
+            }
+            if (c.allWhole) {
+                EXPECT_EQ(mark->text(), row.markText(i));
+            }
+        }
+        EXPECT_LE(right, c.width - 1) << "within the row";
+        if (shortenedWidth >= 0) {
+            EXPECT_GE(shortenedWidth, wholeWidest) << "a longer name never gets less room";
+        }
+    }
 }
 
 } // namespace

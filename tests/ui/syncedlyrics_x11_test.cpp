@@ -8,6 +8,7 @@
 #include "support/fixtures.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/lyricsfollow.h"
 #include "ui/lyricswindow.h"
 
@@ -151,7 +152,7 @@ protected:
         follower.reset();
     }
 
-    QTextEdit *box() const { return window->controls().Text1; }
+    QTextEdit *box() const { return part<QTextEdit>(*window, "Text1"); }
     int line() const { return window->follow().currentLine(); }
 
     // The text of the line the box highlights; empty when none is.
@@ -282,19 +283,18 @@ TEST_F(SyncedLyricsTest, AltArrowsMoveTheLyricsAndTheFixIsSavedWithThem)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     QTest::keyClick(box(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset +0.5 s"));
+    EXPECT_EQ(window->statusLine(), QStringLiteral("Offset +0.5 s"));
     EXPECT_EQ(line(), 4) << "half a second earlier, the line at 20 s has come";
     EXPECT_EQ(highlighted(), QStringLiteral("Coats along the wall"));
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset -0.5 s"));
+    EXPECT_EQ(window->statusLine(), QStringLiteral("Offset -0.5 s"));
     EXPECT_EQ(line(), 3);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(box(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset +1.0 s"));
+    EXPECT_EQ(window->statusLine(), QStringLiteral("Offset +1.0 s"));
     window->showStatus(QStringLiteral("Done")); // the next tick
-    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset +1.0 s"))
-        << "the note outlasts a tick";
+    EXPECT_EQ(window->statusLine(), QStringLiteral("Offset +1.0 s")) << "the note outlasts a tick";
 
     const QByteArray expected = "[ar:Some Band]\n[ti:Hello]\n[al:First]\n[length:03:21]\n"
                                 "[offset:+1000]\n" +
@@ -524,10 +524,10 @@ TEST_F(SyncedLyricsTest, AnOffsetPastAnHourIsHeldToAnHour)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     QTest::keyClick(box(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset -3599.5 s"));
+    EXPECT_EQ(window->statusLine(), QStringLiteral("Offset -3599.5 s"));
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(window->controls().progress1->text(), QStringLiteral("Offset -3600.0 s"));
+    EXPECT_EQ(window->statusLine(), QStringLiteral("Offset -3600.0 s"));
     EXPECT_EQ(window->following().offsetMs(), -3600000);
 
     window->clearResults();

@@ -9,6 +9,7 @@
 #include "support/qtprinters.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
+#include "support/windowfixture.h"
 #include "ui/lyricsfollow.h"
 #include "ui/lyricswindow.h"
 #include "ui/timingeditor.h"
@@ -434,7 +435,7 @@ protected:
 
 TEST_F(TimingFromTheLyricsWindowTest, TheMenuOpensTheEditorAndUseShowsTheTimingsFollowed)
 {
-    QTextEdit *box = window->controls().Text1;
+    QTextEdit *box = part<QTextEdit>(*window, "Text1");
     EXPECT_FALSE(window->follow().isFollowing()) << "plain lyrics: nothing to follow";
     Q_EMIT box->customContextMenuRequested(QPoint(10, 10));
     QMenu *menu = nullptr;
@@ -484,8 +485,7 @@ TEST_F(TimingFromTheLyricsWindowTest, TheMenuOpensTheEditorAndUseShowsTheTimings
 
     // The window follows the person's timings where the player is.
     ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
-    EXPECT_EQ(window->controls().heading->text(),
-              QStringLiteral("Some Band \u2013 Hello \u00b7 your timings"));
+    EXPECT_EQ(window->heading(), QStringLiteral("Some Band \u2013 Hello \u00b7 your timings"));
     EXPECT_TRUE(waitUntil([this] { return window->follow().currentLine() == 4; }, kWaitMs));
     player->seek(6'000'000);
     ASSERT_TRUE(waitUntil([this] { return window->follow().currentLine() == 1; }, kWaitMs));
@@ -506,7 +506,7 @@ TEST_F(TimingFromTheLyricsWindowTest, TheMenuOpensTheEditorAndUseShowsTheTimings
     EXPECT_EQ(fileBytes(path), kFiveLines);
 
     // The row clicked again shows its own lyrics.
-    window->onRowClick(window->controls().ListView1->topLevelItem(0));
+    window->showRow(0);
     EXPECT_FALSE(window->follow().isFollowing());
     EXPECT_EQ(box->toPlainText(), QString(kLyrics).replace(u'\r', QString()));
 }

@@ -3,6 +3,7 @@
 #include "support/qtprinters.h"
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/windowfixture.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
@@ -74,7 +75,7 @@ TEST_F(TrayTest, TheTrayIconTakesBothWindowsAndGivesThemBack)
     LyricsWindow *lyrics = window.lyricsWindow();
     lyrics->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(lyrics));
-    QTest::mouseClick(window.controls().Image2, Qt::LeftButton);
+    QTest::mouseClick(part<ImageButton>(window, "Image2"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(lyrics->isVisible()) << "the lyrics window goes to the tray too";
     QSystemTrayIcon *icon = window.trayIcon();
@@ -114,9 +115,10 @@ TEST_F(TrayTest, TheTrayIconTakesBothWindowsAndGivesThemBack)
     ASSERT_TRUE(clickAt(where, 1, 2));
     // The server delivers clicks in order: once a later click on the window has arrived, the
     // double-click has had its effect, if it had one.
-    QSignalSpy later(window.controls().Image7, &ImageButton::clicked);
-    ASSERT_TRUE(clickAt(
-        window.controls().Image7->mapToGlobal(window.controls().Image7->rect().center()), 1, 1));
+    QSignalSpy later(part<ImageButton>(window, "Image7"), &ImageButton::clicked);
+    ASSERT_TRUE(clickAt(part<ImageButton>(window, "Image7")
+                            ->mapToGlobal(part<ImageButton>(window, "Image7")->rect().center()),
+                        1, 1));
     ASSERT_TRUE(later.wait(5000));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.trayIcon(), nullptr);
