@@ -81,7 +81,7 @@ struct Following {
         synced.show({QStringLiteral("bench"),
                      {QStringLiteral("Some Band"), QStringLiteral("Hello")},
                      {},
-                     lyrics});
+                     lrc::parse(lyrics)});
     }
 
     MprisFollower follower;

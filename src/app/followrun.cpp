@@ -5,6 +5,7 @@
 #include "player/mprisfollower.h"
 #include "player/playerwatch.h"
 #include "player/syncedfollowing.h"
+#include "results/lyricsfile.h"
 #include "search/autoget.h"
 #include "search/searchengine.h"
 
@@ -136,7 +137,7 @@ void FollowRun::onSearchFinished(const SearchOutcome &outcome)
         m_following->show({QStringLiteral("%1/%2").arg(synced->source).arg(synced->number),
                            {match.artist, match.song, match.seconds},
                            {search.artist, search.song, search.hints.seconds},
-                           match.synced});
+                           lyricsfile::timedDocument(match.synced, match.lyricsfile)});
     }
     print();
 }

@@ -71,7 +71,7 @@ bool SyncedFollowing::plays(const MprisPlayer &player) const
 void SyncedFollowing::refresh(bool restart)
 {
     const MprisPlayer *player = m_follower && m_position ? m_follower->followed() : nullptr;
-    if (m_shown.synced.isEmpty() || !player || !plays(*player)) {
+    if (m_shown.document.lines.isEmpty() || !player || !plays(*player)) {
         stop();
         return;
     }
@@ -85,9 +85,10 @@ void SyncedFollowing::refresh(bool restart)
     m_position->stop();
     m_nextLine->stop();
     m_followKey = key;
-    m_document = lrc::parse(m_shown.synced);
+    m_document = m_shown.document;
     m_following = true;
     m_line = -1;
+    m_word = -1;
     Q_EMIT started(m_document);
     m_position->follow(player->owner, player->status, player->rate);
     sync();
@@ -101,6 +102,7 @@ void SyncedFollowing::stop()
     m_followKey.clear();
     m_followedUrl.clear();
     m_line = -1;
+    m_word = -1;
     if (std::exchange(m_following, false))
         Q_EMIT stopped();
 }
@@ -109,7 +111,7 @@ void SyncedFollowing::setOffset(qint64 offsetMs)
 {
     m_document.offsetMs = lrc::clampedOffset(offsetMs);
     // Kept with the lyrics too: a song followed anew keeps its fix.
-    m_shown.synced = lrc::withOffset(m_shown.synced, m_document.offsetMs);
+    m_shown.document.offsetMs = m_document.offsetMs;
     sync();
 }
 
@@ -119,12 +121,16 @@ void SyncedFollowing::setGlobalOffset(qint64 offsetMs)
     sync();
 }
 
-void SyncedFollowing::setLine(int line)
+void SyncedFollowing::setLine(int line, int word)
 {
-    if (line == m_line)
-        return;
+    const bool lineMoved = line != m_line;
+    const bool wordMoved = lineMoved || word != m_word;
     m_line = line;
-    Q_EMIT lineChanged(line);
+    m_word = word;
+    if (lineMoved)
+        Q_EMIT lineChanged(line);
+    if (wordMoved && m_line == line && m_word == word)
+        Q_EMIT wordChanged(line, word);
 }
 
 void SyncedFollowing::sync()
@@ -133,17 +139,21 @@ void SyncedFollowing::sync()
     if (!m_following)
         return;
     if (!m_position->isKnown()) {
-        setLine(-1);
+        setLine(-1, -1);
         return;
     }
     const qint64 now = m_position->now();
     const PlayPosition &position = m_position->position();
-    setLine(lrc::currentLine(m_document, position.at(now) + m_globalOffsetMs));
-    // Lines of one time share it: the next line to come is the first of a later time.
-    const int next = m_line + 1;
-    if (next >= m_document.lines.size())
+    // The fix for every song moves the song's own time as the song's fix does.
+    const qint64 shifted = position.at(now) + m_globalOffsetMs;
+    const int line = lrc::currentLine(m_document, shifted);
+    setLine(line, lrc::currentWord(m_document, line, shifted));
+    if (!m_following)
         return;
-    const qint64 due = position.when(m_document.lines[next].ms - shiftMs());
+    const qint64 next = lrc::nextChangeMs(m_document, shifted);
+    if (next < 0)
+        return;
+    const qint64 due = position.when(next - m_globalOffsetMs);
     if (due >= 0)
         m_nextLine->start(int(std::clamp<qint64>(due - now, 1, std::numeric_limits<int>::max())));
 }

@@ -16,17 +16,17 @@ struct MprisPlayer;
 
 // Lyrics shown somewhere, as following needs them.
 struct ShownLyrics {
-    QString key;      // which lyrics: changes when others are shown
-    SongNames row;    // the names (and length) the lyrics came with
-    SongNames search; // the names they were searched under
-    QString synced;   // LRC; empty: nothing to follow
+    QString key;          // which lyrics: changes when others are shown
+    SongNames row;        // the names (and length) the lyrics came with
+    SongNames search;     // the names they were searched under
+    LrcDocument document; // the timed lines; none: nothing to follow
 };
 
 // Decides whether the lyrics shown follow the song the followed player plays, and follows it:
-// the line sung now, at each line's time, with one single-shot timer aimed at the next line's,
-// so nothing runs between lines. The song matches by its tidied names (and its length, within
-// two seconds, when both are known). No widget: the lyrics window, the command line's --follow
-// and the desktop line show what it says.
+// the line sung now, and its word when the lyrics time words, with one single-shot timer aimed
+// at the next line's or word's time, so nothing runs between them. The song matches by its tidied
+// names (and its length, within two seconds, when both are known). No widget: the lyrics window,
+// the command line's --follow and the desktop line show what it says.
 class SyncedFollowing final : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +52,8 @@ public:
     const LrcDocument &document() const { return m_document; }
     // The line sung now; -1 before the first, or while nothing is followed.
     int currentLine() const { return m_line; }
+    // Its word sung now; -1 for a line timed as a whole, or before its first word.
+    int currentWord() const { return m_word; }
     const QTimer *nextLineTimer() const { return m_nextLine; }
     const MprisPosition *position() const { return m_position; }
     // xesam:url of the song followed; empty while none is.
@@ -72,6 +74,8 @@ Q_SIGNALS:
     // Following ended: the lyrics are shown as they came.
     void stopped();
     void lineChanged(int line);
+    // The word sung changed, in the line sung (after lineChanged when both change).
+    void wordChanged(int line, int word);
     // The followed player changed what or how it plays.
     void playerChanged();
 
@@ -79,8 +83,7 @@ private:
     void refresh(bool restart);
     void stop();
     bool plays(const MprisPlayer &player) const;
-    qint64 shiftMs() const { return m_document.offsetMs + m_globalOffsetMs; }
-    void setLine(int line);
+    void setLine(int line, int word);
 
     const MprisFollower *m_follower = nullptr;
     MprisPosition *m_position = nullptr;
@@ -89,6 +92,7 @@ private:
     qint64 m_globalOffsetMs = 0;
     bool m_following = false;
     int m_line = -1;
+    int m_word = -1;
     QString m_followKey;
     QString m_followedUrl;
     QTimer *m_nextLine;

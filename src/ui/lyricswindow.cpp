@@ -5,6 +5,7 @@
 #include "player/mprisposition.h"
 #include "player/syncedfollowing.h"
 #include "results/lrclibpublish.h"
+#include "results/lyricsfile.h"
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/boxstate.h"
@@ -515,7 +516,7 @@ void LyricsWindow::refreshFollowing()
     m_following->show({m_ownTimings ? QStringLiteral("own") : row.engine + u'\n' + row.id(),
                        {match->artist, match->song, match->seconds},
                        {search.artist, search.song, search.hints.seconds},
-                       match->synced});
+                       lyricsfile::timedDocument(match->synced, match->lyricsfile)});
 }
 
 void LyricsWindow::moveLyrics(qint64 deltaMs)

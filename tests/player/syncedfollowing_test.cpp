@@ -92,7 +92,8 @@ TEST_F(SyncedFollowingTest, TheSongPlayingIsKnownByItsTidiedNamesAndItsLength)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        following->show({QString::fromLatin1(c.name), c.row, c.search, lyricsEvery(1000, 3)});
+        following->show(
+            {QString::fromLatin1(c.name), c.row, c.search, lrc::parse(lyricsEvery(1000, 3))});
         EXPECT_EQ(following->isFollowing(), c.follows);
         following->clear();
         EXPECT_FALSE(following->isFollowing());
@@ -105,7 +106,8 @@ TEST_F(SyncedFollowingTest, ASteppedPlayerClockNeverMovesTheLineBack)
 {
     play(FakeMprisPlayer::song({"Band"}, "Tune"), QStringLiteral("Paused"));
     player->setPositionStep(280'000);
-    following->show({QStringLiteral("row"), {"Band", "Tune", 0}, {}, lyricsEvery(50, 64)});
+    following->show(
+        {QStringLiteral("row"), {"Band", "Tune", 0}, {}, lrc::parse(lyricsEvery(50, 64))});
     ASSERT_TRUE(following->isFollowing());
     following->setReadInterval(20);
     QList<int> lines;
@@ -148,7 +150,8 @@ TEST_F(SyncedFollowingTest, BesideTheSongOnlyForARegularFileOfItsOwn)
         QSignalSpy changed(follower.get(), &MprisFollower::changed);
         player->setMetadata(metadata);
         ASSERT_TRUE(changed.wait(kWaitMs));
-        following->show({QStringLiteral("row"), {"Band", "Tune", 0}, {}, lyricsEvery(1000, 2)});
+        following->show(
+            {QStringLiteral("row"), {"Band", "Tune", 0}, {}, lrc::parse(lyricsEvery(1000, 2))});
         ASSERT_TRUE(following->isFollowing());
         EXPECT_EQ(following->besideSongPath(), c.beside);
     }

@@ -125,8 +125,10 @@ TEST_F(RealSongsTest, TheStockSetUpCachesAndTheTimingFixOutlivesTheSong)
     const SearchResult row = seen.rows[0];
     ASSERT_TRUE(engine->setSyncedOffset(row, -500));
     const FoundMatch *match = engine->matchOfRow(row);
-    following.show(
-        {QStringLiteral("row"), {match->artist, match->song, match->seconds}, {}, match->synced});
+    following.show({QStringLiteral("row"),
+                    {match->artist, match->song, match->seconds},
+                    {},
+                    lrc::parse(match->synced)});
     ASSERT_TRUE(following.isFollowing());
     EXPECT_EQ(following.offsetMs(), -500);
 
@@ -139,8 +141,10 @@ TEST_F(RealSongsTest, TheStockSetUpCachesAndTheTimingFixOutlivesTheSong)
     EXPECT_EQ(requests(), firstSet + 1) << "song 2 alone was asked for";
     ASSERT_EQ(seen.rows.size(), 1);
     const FoundMatch *again = engine->matchOfRow(seen.rows[0]);
-    following.show(
-        {QStringLiteral("again"), {again->artist, again->song, again->seconds}, {}, again->synced});
+    following.show({QStringLiteral("again"),
+                    {again->artist, again->song, again->seconds},
+                    {},
+                    lrc::parse(again->synced)});
     ASSERT_TRUE(following.isFollowing());
     EXPECT_EQ(following.offsetMs(), -500) << "the fix came back with the song";
 }

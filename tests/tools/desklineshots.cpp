@@ -3,6 +3,7 @@
 // folder given; with "--wait", the tool says "ready light" and "ready dark" on standard output
 // and holds each scene for two seconds, for a compositor's own screenshot tool (weston).
 // Run by scripts/desktopline-screenshots.sh.
+#include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "player/syncedfollowing.h"
 #include "screenpicture.h"
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
     waitUntil([&] { return follower.followed() != nullptr; }, 5000);
     SyncedFollowing following;
     following.setFollower(&follower);
-    following.show({QStringLiteral("shot"), {"Some Band", "Hello", 0}, {}, kSynced});
+    following.show({QStringLiteral("shot"), {"Some Band", "Hello", 0}, {}, lrc::parse(kSynced)});
     DesktopLine line(following);
     DesktopLineLook look = line.look();
     look.geometry = QRect(140, 420, 700, 110);

@@ -88,7 +88,7 @@ protected:
         player->setPosition(2'500'000);
         ASSERT_TRUE(waitUntil([this] { return follower->followed() != nullptr; }, kWaitMs));
         following.setFollower(follower.get());
-        following.show({QStringLiteral("row"), {"Band", "Tune", 0}, {}, kSynced});
+        following.show({QStringLiteral("row"), {"Band", "Tune", 0}, {}, lrc::parse(kSynced)});
         line = std::make_unique<DesktopLine>(following);
     }
 
