@@ -5,7 +5,7 @@
 # window present; `melvane --search` side by side with curl fetching the same pages; the music
 # library run of scripts/bench-library.sh; LRCLIB's proof of work (scripts/bench-publish.sh);
 # and the MPRIS figures of scripts/bench-mpris.sh and scripts/bench-synced.sh. Exits non-zero
-# when idle use reaches 1 % of one core or 80 MiB, the search takes more than twice curl's time,
+# when idle use reaches 1 % of one core or 80 MiB, the search takes more than 1.5 × curl's time,
 # a player's song change takes more than 150 ms to start its search, following synced lyrics
 # takes 2 % of a core or reaches a line over 100 ms late, or the music library or the proof of
 # work misses its targets.
