@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/deploymentconfig.h"
+#include "platform/hostport.h"
 
 #include <QString>
 
