@@ -43,6 +43,18 @@ public:
         return there;
     }
 
+    // The windows a window manager lists as managed.
+    int clients() const
+    {
+        auto *reply = xcb_get_property_reply(
+            m_c,
+            xcb_get_property(m_c, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024),
+            nullptr);
+        const int count = reply ? xcb_get_property_value_length(reply) / 4 : 0;
+        std::free(reply);
+        return count;
+    }
+
     // A window manager that is killed leaves its root properties behind; the next test must
     // find the display as it was.
     void remove(const char *name) const
@@ -139,8 +151,10 @@ TEST(XcbWindowWatch, FollowsTheWindowManagersClientList)
         root.remove("_NET_CLIENT_LIST_STACKING");
         root.remove("_NET_SUPPORTING_WM_CHECK");
     });
+    // Once the window manager lists a window, the lookup goes by its list alone: the player is
+    // found only when it is listed too.
     X11Window other(QByteArray("xterm\0XTerm\0", 12));
-    ASSERT_TRUE(QTest::qWaitFor([&root] { return root.has("_NET_CLIENT_LIST"); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&root] { return root.clients() > 0; }, 10000))
         << "openbox did not start managing windows";
 
     XcbWindowWatch watch;
