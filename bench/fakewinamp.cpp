@@ -1,4 +1,5 @@
-// Opens a window of the player's class with the title given, and keeps it until killed.
+// Opens a window of the player's class with the title given, and keeps it until killed. With a
+// class name after the title, the window is of that class instead: another program's window.
 #include "player/x11window.h"
 
 #include <QString>
@@ -8,7 +9,10 @@
 
 int main(int argc, char **argv)
 {
-    melvane::test::X11Window window;
+    QByteArray instanceAndClass("winamp\0Winamp v1.x\0", 19);
+    if (argc > 2)
+        instanceAndClass = QByteArray(argv[2]) + '\0' + QByteArray(argv[2]) + '\0';
+    melvane::test::X11Window window(instanceAndClass);
     if (!window.ok()) {
         std::fprintf(stderr, "fake_winamp: no X server on DISPLAY\n");
         return 1;

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Measures Melvane's speed and prints a table: the search engine's benchmarks (Google
 # Benchmark), one tick of the player watch against a private Xvfb server, the start-up with the
-# splash skipped, and the processor time and memory Melvane takes while idle with a player
-# window present; `melvane --search` side by side with curl fetching the same pages; the music
-# library run of scripts/bench-library.sh; LRCLIB's proof of work (scripts/bench-publish.sh);
-# and the MPRIS figures of scripts/bench-mpris.sh and scripts/bench-synced.sh. Exits non-zero
-# when idle use reaches 1 % of one core or 80 MiB, the search takes more than twice curl's time,
-# a player's song change takes more than 150 ms to start its search, following synced lyrics
-# takes 2 % of a core or reaches a line over 100 ms late, or the music library or the proof of
-# work misses its targets.
+# splash skipped, the processor time and memory Melvane takes while idle with a player window
+# present and its wake-ups with none (scripts/bench-idle.sh); `melvane --search` side by side
+# with curl fetching the same pages; the music library run of scripts/bench-library.sh; LRCLIB's
+# proof of work (scripts/bench-publish.sh); and the MPRIS figures of scripts/bench-mpris.sh and
+# scripts/bench-synced.sh. Exits non-zero when idle use reaches 1 % of one core or 80 MiB, the
+# search takes more than 1.5 × curl's time, a player's song change takes more than 150 ms to
+# start its search, following synced lyrics takes 2 % of a core or reaches a line over 100 ms
+# late, or the music library or the proof of work misses its targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -59,6 +59,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     awk -v p="$percent" -v r="$rss" "BEGIN { exit !(p < 1.0 && r < 80 * 1024) }"
 ' _ "$idle"
 
+# Printed only: with no player window nothing should wake the program at all.
+bash scripts/bench-idle.sh
 bash scripts/bench-synced.sh || missed=1
 bash scripts/bench-follow.sh || missed=1
 bash scripts/bench-mpris.sh

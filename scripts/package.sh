@@ -27,12 +27,17 @@ fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF "${launcher[@]}" \
     -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
+    -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 DESTDIR="$PWD/$root" cmake --install "$build" >/dev/null
 
+# The program module (the windows and the modes that need them) is the executable's own, in a
+# private folder.
+module=$(cd "$root" && find usr/lib -name melvane-program.so)
+[ -n "$module" ] || { echo "the program module was not installed" >&2; exit 1; }
 # As dh_strip would: no debug data or notes in the shipped program.
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$root/usr/bin/melvane"
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$root/usr/bin/melvane" \
+    "$root/$module"
 
 # Documentation as Debian policy has it: compressed, reproducibly, and the copyright beside it.
 doc=$root/usr/share/doc/melvane
@@ -53,7 +58,7 @@ arch=$(dpkg --print-architecture)
 # package's root by its DEBIAN folder.
 mkdir -p "$root/DEBIAN"
 printf 'Source: melvane\n\nPackage: melvane\nArchitecture: any\n' > "$build/debian/control"
-shlibs=$(cd "$build" && dpkg-shlibdeps -O debian/melvane/usr/bin/melvane \
+shlibs=$(cd "$build" && dpkg-shlibdeps -O debian/melvane/usr/bin/melvane "debian/melvane/$module" \
     | sed -n 's/^shlibs:Depends=//p')
 
 find "$root" -type d -exec chmod 0755 {} +

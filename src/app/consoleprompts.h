@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/consoletext.h"
 #include "platform/prompts.h"
 
 #include <QString>
@@ -8,16 +9,13 @@
 
 namespace melvane {
 
-// One line on standard error, after "melvane: ", made safe for a terminal.
-void sayOnConsole(std::FILE *err, const QString &text);
-
 // Message boxes become lines on standard error; nothing is asked of anyone.
 class ConsolePrompts final : public Prompts {
 public:
     explicit ConsolePrompts(std::FILE *err)
         : m_err(err)
     {}
-    void message(const QString &text, PromptIcon) override { sayOnConsole(m_err, text); }
+    void message(const QString &text, PromptIcon) override { consoletext::say(m_err, text); }
     std::optional<QString> saveFileName(const QString &, const QString &) override
     {
         return std::nullopt;

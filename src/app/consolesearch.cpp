@@ -1,11 +1,10 @@
 #include "consolesearch.h"
 
 #include "app/consoleprompts.h"
-
+#include "app/consoletext.h"
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
 #include "platform/reporttext.h"
-#include "player/mprisfollower.h"
 #include "results/lyricsfile.h"
 #include "search/searchengine.h"
 
@@ -14,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -23,74 +21,9 @@ namespace melvane {
 
 namespace {
 
-void writeBytes(const QByteArray &bytes, std::FILE *to)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-void say(std::FILE *err, const QString &text)
-{
-    sayOnConsole(err, text);
-}
-
-// What the players on the bus have all answered within, even when one of them hangs: the list
-// of names, then each one's properties.
-constexpr int kPlayersWaitMs = 2 * MprisFollower::kCallTimeoutMs + 1000;
-
-// The followed player once the players present have answered.
-const MprisPlayer *followedPlayer(MprisFollower &follower)
-{
-    follower.start();
-    if (!follower.isReady()) {
-        QEventLoop loop;
-        QObject::connect(&follower, &MprisFollower::ready, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kPlayersWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return follower.followed();
-}
-
-// The followed player's song as it is searched.
-struct PlayingSong {
-    QString artist;
-    QString title;
-    TrackHints hints;
-    QString player;
-};
-
-// The exit code when no song can be searched for, after saying why; 0 with the song.
-int playingSong(std::FILE *err, PlayingSong *song)
-{
-    MprisFollower follower(MprisFollower::sessionBusIfAny());
-    if (!follower.bus().isConnected()) {
-        say(err, QStringLiteral("no session bus, so no player can be followed"));
-        return 2;
-    }
-    const MprisPlayer *player = followedPlayer(follower);
-    if (!player) {
-        say(err, QStringLiteral("no player is playing"));
-        return 1;
-    }
-    song->player = mprisPlayerName(player->busName);
-    song->hints = player->track.hints();
-    song->title = player->track.shownTitle();
-    if (song->title.isEmpty()) {
-        say(err, song->player + QStringLiteral(" plays a song without a title"));
-        return 1;
-    }
-    player->track.searchNames(&song->artist, &song->title);
-    return 0;
-}
-
-// A field of a tab-separated line, made safe for a terminal.
-QByteArray field(QString text)
-{
-    for (QChar &c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    }
-    return escapedForReport(text).toLocal8Bit();
-}
+using consoletext::field;
+using consoletext::say;
+using consoletext::writeBytes;
 
 // Lines ended by LF alone, as text on Linux is.
 QString withLf(QString text)
@@ -98,12 +31,6 @@ QString withLf(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
-
-// What a search started from a player adds to the JSON document.
-struct FromPlayer {
-    TrackHints hints;
-    QString player;
-};
 
 // The rows and their lyrics as one JSON document.
 void printJson(const SearchEngine &engine, const QList<SearchResult> &rows,
@@ -250,35 +177,9 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
 
 int runConsoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
                      const QString &artist, const QString &song, ConsoleOutput output,
-                     std::FILE *out, std::FILE *err)
+                     std::FILE *out, std::FILE *err, const FromPlayer *fromPlayer)
 {
-    return consoleSearch(folder, config, artist, song, nullptr, output, out, err);
-}
-
-int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config,
-                     ConsoleOutput output, std::FILE *out, std::FILE *err)
-{
-    PlayingSong song;
-    if (const int code = playingSong(err, &song); code != 0)
-        return code;
-    if (song.artist.isEmpty()) {
-        say(err, song.player + QStringLiteral(" plays a song without an artist"));
-        return 1;
-    }
-    const FromPlayer from{song.hints, song.player};
-    return consoleSearch(folder, config, song.artist, song.title, &from, output, out, err);
-}
-
-int runNowPlaying(std::FILE *out, std::FILE *err)
-{
-    PlayingSong song;
-    if (const int code = playingSong(err, &song); code != 0)
-        return code;
-    writeBytes(field(song.artist) + '\t' + field(song.title) + '\t' + field(song.hints.album) +
-                   '\t' + QByteArray::number(song.hints.seconds) + '\t' + field(song.player) + '\n',
-               out);
-    std::fflush(out);
-    return 0;
+    return consoleSearch(folder, config, artist, song, fromPlayer, output, out, err);
 }
 
 } // namespace melvane

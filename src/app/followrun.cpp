@@ -101,7 +101,7 @@ FollowRun::~FollowRun()
 int FollowRun::start()
 {
     if (!m_follower->bus().isConnected()) {
-        sayOnConsole(m_err, QStringLiteral("no session bus, so no player can be followed"));
+        consoletext::say(m_err, QStringLiteral("no session bus, so no player can be followed"));
         return 2;
     }
     m_following->setFollower(m_follower.get());

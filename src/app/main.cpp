@@ -1,7 +1,10 @@
-#include "app/commandline.h"
-#include "app/consolesearch.h"
+// The program's main, built into the program module (melvane-program.so): the windows and every
+// command line mode but the search, which the executable (launcher.cpp) runs itself.
+#include "app/consolemodes.h"
+#include "app/consoleplaying.h"
 #include "app/followrun.h"
 #include "app/libraryrun.h"
+#include "app/programmodule.h"
 #include "app/programshell.h"
 #include "app/publishrun.h"
 #include "app/startup.h"
@@ -26,19 +29,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kExitOutputFailed = 3;
-
-QStringList argumentList(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
 
 int runLibrary(const melvane::CommandLine &line)
 {
@@ -177,91 +171,50 @@ int runWindows(const QString &home)
     return QApplication::exec();
 }
 
-// A command line mode's exit code, unless what it printed did not all get out: then 3, as for a
-// search that failed, so that "melvane --search … > file" on a full disk is not taken for lyrics.
-int checkedExit(int code)
+// The modes of the command line that need the module: the player's song, the music library and
+// publishing.
+int runModuleCommandLine(const melvane::CommandLine &line, int argc, char **argv)
 {
-    const melvane::standardoutput::Check output = melvane::standardoutput::finish();
-    if (!output.failed)
-        return code;
-    if (output.reason.isEmpty())
-        std::fputs("melvane: write error\n", stderr);
-    else
-        std::fprintf(stderr, "melvane: write error: %s\n", qPrintable(output.reason));
-    return kExitOutputFailed;
-}
-
-int runCommandLine(const melvane::CommandLine &line, int argc, char **argv)
-{
+    QCoreApplication app(argc, argv);
+    if (line.mode != melvane::CommandLine::Mode::NowPlaying)
+        melvane::nameApplication();
     switch (line.mode) {
-    case melvane::CommandLine::Mode::UsageError:
-    case melvane::CommandLine::Mode::Windows:
-        break;
-    case melvane::CommandLine::Mode::Version:
-        std::printf("Melvane %s (Qt %s)\n", MELVANE_VERSION, qVersion());
-        return 0;
-    case melvane::CommandLine::Mode::Help: {
-        QCoreApplication app(argc, argv);
-        std::fputs(qPrintable(melvane::CommandLine::helpText()), stdout);
-        return 0;
-    }
-    case melvane::CommandLine::Mode::Search:
     case melvane::CommandLine::Mode::SearchPlaying: {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
         const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
         if (folder.isEmpty())
             return 2;
-        const melvane::DeploymentConfig config = melvane::loadDeploymentConfig(folder);
-        const melvane::ConsoleOutput output = line.lrc    ? melvane::ConsoleOutput::Lrc
-                                              : line.json ? melvane::ConsoleOutput::Json
-                                                          : melvane::ConsoleOutput::Text;
-        if (line.mode == melvane::CommandLine::Mode::SearchPlaying)
-            return melvane::runSearchPlaying(folder, config, output);
-        return melvane::runConsoleSearch(folder, config, line.artist, line.song, output);
+        return melvane::runSearchPlaying(folder, melvane::loadDeploymentConfig(folder),
+                                         melvane::consoleOutputOf(line));
     }
-    case melvane::CommandLine::Mode::Library: {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
-        return runLibrary(line);
-    }
-    case melvane::CommandLine::Mode::Publish: {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
-        return runPublish(line);
-    }
-    case melvane::CommandLine::Mode::NowPlaying: {
-        QCoreApplication app(argc, argv);
+    case melvane::CommandLine::Mode::NowPlaying:
         return melvane::runNowPlaying();
-    }
-    case melvane::CommandLine::Mode::Follow: {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+    case melvane::CommandLine::Mode::Library:
+        return runLibrary(line);
+    case melvane::CommandLine::Mode::Publish:
+        return runPublish(line);
+    case melvane::CommandLine::Mode::Follow:
         return runFollow(line);
+    default:
+        return 2;
     }
-    }
-    return 0;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+// The program module's entry: the executable hands over every mode it does not run itself.
+static_assert(std::string_view(melvane::kProgramModuleEntry) == "melvane_program_main");
+
+extern "C" Q_DECL_EXPORT int melvane_program_main(int argc, char **argv)
 {
-    const melvane::CommandLine line = melvane::CommandLine::parse(argumentList(argc, argv));
-    if (line.mode == melvane::CommandLine::Mode::UsageError) {
-        std::fprintf(stderr, "melvane: %s\nTry 'melvane --help'.\n", qPrintable(line.error));
-        return 2;
-    }
+    const melvane::CommandLine line =
+        melvane::CommandLine::parse(melvane::argumentList(argc, argv));
+    if (!melvane::needsProgramModule(line.mode))
+        return melvane::runWithoutModule(line, argc, argv);
     if (line.mode != melvane::CommandLine::Mode::Windows) {
         melvane::standardoutput::watch();
-        return checkedExit(runCommandLine(line, argc, argv));
+        return melvane::checkedExit(runModuleCommandLine(line, argc, argv));
     }
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Melvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MELVANE_VERSION));
+    melvane::nameApplication();
     return runWindows(line.home);
 }

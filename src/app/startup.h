@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/deploymentconfig.h"
-#include "platform/programfolder.h"
+#include "app/programfiles.h"
 
 #include <QObject>
 #include <QString>
@@ -13,14 +12,6 @@ namespace melvane {
 class FirstRun;
 class SearchWindow;
 class SplashWindow;
-
-// The program's folders for this run, created when missing; without --home, what an earlier
-// version left in its one per-user folder is moved into them first. Empty (and said on standard
-// error) when a folder cannot be made.
-ProgramFolder locateProgramFolder(const QString &homeOption);
-
-// melvane.conf of the program's folder; every line it cannot use is reported on standard error.
-DeploymentConfig loadDeploymentConfig(const ProgramFolder &folder);
 
 // Start-up: the splash window reads the version, the settings are applied to the (hidden)
 // windows, and the search window is shown after the splash, or at once when the settings say

@@ -8,6 +8,8 @@
 
 namespace melvane {
 
+class XcbWindowTree;
+
 // Window titles on an X11 display through xcb. The connection is made once and kept; without a
 // display, or after the display has gone, there is no player window.
 class XcbWindowTitles final : public WindowTitleSource {
@@ -22,8 +24,7 @@ public:
     QString readWindowTitle(WindowHandle window) override;
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> m_x;
+    std::unique_ptr<XcbWindowTree> m_x;
     WindowHandle m_lastFound = 0;
 };
 

@@ -244,3 +244,7 @@ void MprisFollower::checkReady()
 }
 
 } // namespace melvane
+
+// Compiled here rather than with every other class's meta-object: what does not use D-Bus is
+// linked without it (the command line's search starts without loading it).
+#include "moc_mprisfollower.cpp"

@@ -123,3 +123,7 @@ void MprisPosition::setReported(qint64 positionMs, qint64 atMs)
 }
 
 } // namespace melvane
+
+// Compiled here rather than with every other class's meta-object: what does not use D-Bus is
+// linked without it (the command line's search starts without loading it).
+#include "moc_mprisposition.cpp"

@@ -97,3 +97,7 @@ bool PlayerWatch::splitPlayerSong()
 }
 
 } // namespace melvane
+
+// Compiled here rather than with every other class's meta-object: it watches D-Bus players, and
+// what does not use D-Bus is linked without it.
+#include "moc_playerwatch.cpp"

@@ -187,3 +187,7 @@ QString SyncedFollowing::besideSongPath() const
 }
 
 } // namespace melvane
+
+// Compiled here rather than with every other class's meta-object: it follows a D-Bus player, and
+// what does not use D-Bus is linked without it.
+#include "moc_syncedfollowing.cpp"

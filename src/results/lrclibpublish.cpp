@@ -499,3 +499,7 @@ void PublishJob::end(PublishOutcome::End how, const QString &message, int status
 }
 
 } // namespace melvane
+
+// Compiled here rather than with every other class's meta-object: what does not publish is
+// linked without libcrypto.
+#include "moc_lrclibpublish.cpp"

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 using namespace melvane;
 using namespace melvane::test;
@@ -48,14 +49,18 @@ protected:
         for (const char *folder : {"home", "start", "bin"})
             ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
         // A copy of the program in a folder it may write to, as an unpacked archive or a build
-        // is: a hard link where the file system allows, else a copy.
-        const QString binary = program();
-        if (::link(MELVANE_BINARY, QFile::encodeName(binary).constData()) != 0) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(MELVANE_BINARY), binary));
+        // is: a hard link where the file system allows, else a copy. The windows are in the
+        // program module beside it.
+        for (const auto &[from, to] :
+             {std::pair{MELVANE_BINARY, program()}, std::pair{MELVANE_MODULE, module()}}) {
+            if (::link(from, QFile::encodeName(to).constData()) != 0) {
+                ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(from), to));
+            }
         }
     }
 
     QString program() const { return root.filePath(QStringLiteral("bin/melvane")); }
+    QString module() const { return root.filePath(QStringLiteral("bin/melvane-program.so")); }
     QString home(const QString &below = {}) const
     {
         return root.filePath(QStringLiteral("home")) + (below.isEmpty() ? QString() : u'/' + below);
@@ -112,7 +117,7 @@ protected:
     {
         EXPECT_EQ(QDir(root.filePath(QStringLiteral("bin")))
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("melvane")});
+                  (QStringList{QStringLiteral("melvane"), QStringLiteral("melvane-program.so")}));
         EXPECT_EQ(QDir(root.filePath(QStringLiteral("start")))
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList());

@@ -83,4 +83,15 @@ grep -q "<release version=\"$number\"" "$metainfo" || fail "no AppStream release
 [ "$(head -n 1 "$source_dir/dist/changelog")" = "melvane ($number) unstable; urgency=medium" ] \
     || fail "dist/changelog does not begin with $number"
 [ "$(head -n 1 "$prefix/share/melvane/version.dat")" = "$number" ] || fail "version.dat"
+
+# Every mode but the search, --version and --help is in the program module, found from the
+# installed executable in the private library folder: a file that is not there is refused by
+# the module's --publish.
+module=$(cd "$prefix" && find lib* -name melvane-program.so)
+[ -n "$module" ] || fail "missing: the program module"
+echo "the program module: $module"
+status=0
+said=$("$prefix/bin/melvane" --home "$prefix/home" --publish "$prefix/none.lrc" 2>&1) || status=$?
+[ "$status" = 2 ] && grep -q "none.lrc: no such file" <<<"$said" \
+    || fail "--publish through the module ended with $status: $said"
 echo "installed as expected"

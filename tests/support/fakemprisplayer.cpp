@@ -3,12 +3,16 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 
+#include <cmath>
+
 namespace melvane::test {
 
 namespace {
 
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+// Thirty years of play: far past any song, far short of what a qint64 holds.
+constexpr double kMaxMoveUs = 1e15;
 
 QDBusConnection connectOwn(const QString &connectionName)
 {
@@ -112,7 +116,12 @@ qint64 FakeMprisPlayer::positionUs() const
 {
     if (!m_playingSince.isValid())
         return m_positionUs;
-    const qint64 moved = qint64(double(m_playingSince.nsecsElapsed()) / 1000.0 * m_rate);
+    // A rate no player has (infinite, not a number, 1e308), as the tests send one, moves this
+    // clock nowhere rather than past what a qint64 holds.
+    const double movedUs = double(m_playingSince.nsecsElapsed()) / 1000.0 * m_rate;
+    if (!std::isfinite(movedUs) || std::abs(movedUs) > kMaxMoveUs)
+        return m_positionUs;
+    const qint64 moved = qint64(movedUs);
     return m_positionUs + (m_stepUs > 0 ? moved / m_stepUs * m_stepUs : moved);
 }
 
