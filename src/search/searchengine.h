@@ -96,6 +96,7 @@ private:
     void resetState();
     bool asks(int index) const;
     void armSources(const QList<int> &sources);
+    QList<int> firstLocal(QList<int> sources) const;
     void loadLyricsCache(const QByteArray &bytes);
     void onChannelFinished(int index, const SourceOutcome &outcome);
     void finish(SearchEnd end);
@@ -118,6 +119,8 @@ private:
     std::array<SourceOutcome, kMaxSources> m_outcomes{};
     bool m_autogetOn = false;
     bool m_fromCache = false;
+    // The cache file is being read: sources that end meanwhile do not end the search.
+    bool m_holdFinish = false;
     QByteArray m_cachedBytes; // the file the search was answered from
     RowKey m_firstRow;
     std::optional<RowKey> m_pick;
