@@ -13,13 +13,13 @@ _melvane()
             return
             ;;
         --jobs)
-            COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8' -- "$cur"))
+            COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur"))
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--home --search --search-playing --now-playing --json --lrc
-            --library --overwrite --jobs --help --version' -- "$cur"))
+            --library --embed --overwrite --retry-missing --jobs --help --version' -- "$cur"))
     fi
 }
 complete -F _melvane melvane

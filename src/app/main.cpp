@@ -8,8 +8,8 @@
 #include "platform/autostart.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
-#include "platform/standardoutput.h"
 #include "platform/reporttext.h"
+#include "platform/standardoutput.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
 #include "player/mprisfollower.h"
@@ -54,6 +54,8 @@ int runLibrary(const melvane::CommandLine &line)
         return 2;
     }
     options->overwrite = line.overwrite;
+    options->embed = line.embed;
+    options->retryMissing = line.retryMissing;
     if (line.jobs > 0)
         options->jobs = line.jobs;
     melvane::LibraryConsoleRun run(std::move(*options), line.json, ::isatty(STDERR_FILENO) == 1,
