@@ -13,7 +13,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev mandoc
     hyperfine curl
     libssl3 ca-certificates openssl libssl-dev
-    libtag1-dev flac vorbis-tools lame
+    libtag1-dev flac vorbis-tools lame opus-tools ffmpeg python3-mutagen
     libyaml-cpp-dev
 )
 

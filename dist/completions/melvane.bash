@@ -13,7 +13,7 @@ _melvane()
             return
             ;;
         --jobs)
-            COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8' -- "$cur"))
+            COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur"))
             return
             ;;
         --publish)
@@ -25,7 +25,7 @@ _melvane()
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--home --search --search-playing --now-playing --json --lrc
-            --library --overwrite --jobs --publish --follow --help --version' -- "$cur"))
+            --library --embed --overwrite --retry-missing --jobs --publish --follow --help --version' -- "$cur"))
     fi
 }
 complete -F _melvane melvane

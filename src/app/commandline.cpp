@@ -15,8 +15,8 @@ const QString kUsage = QStringLiteral("Usage: melvane [--home <dir>]\n"
                                       "       melvane [--home <dir>] --search-playing [--json | "
                                       "--lrc]\n"
                                       "       melvane --now-playing\n"
-                                      "       melvane [--home <dir>] --library <dir> [--overwrite] "
-                                      "[--jobs <n>] [--json]\n"
+                                      "       melvane [--home <dir>] --library <dir> [--embed] "
+                                      "[--overwrite] [--retry-missing] [--jobs <n>] [--json]\n"
                                       "       melvane [--home <dir>] --publish <file.lrc>\n"
                                       "       melvane [--home <dir>] --follow [--json]\n");
 
@@ -65,19 +65,31 @@ struct Options {
     QCommandLineOption library{
         QStringLiteral("library"),
         QStringLiteral("Write lyrics beside every music file under <dir> (.mp3 .flac .ogg .opus "
-                       ".m4a .wma .wav .aiff) that has no .lrc or .txt: asks LRCLIB with the "
-                       "file's artist, title, album and length, writes <name>.lrc for synced "
-                       "lyrics, else <name>.txt. Ctrl+C stops after the requests in flight. "
-                       "Exit 0 when the run finished, 2 when <dir> cannot be read or another "
-                       "run works on it, 3 when some requests failed, 130 when stopped."),
+                       ".m4a .wma .wav .aiff) that has no .lrc or .txt and no lyrics in its "
+                       "tags: asks LRCLIB, one request at a time, with the file's artist, title, "
+                       "album and length, writes <name>.lrc for synced lyrics, else <name>.txt. "
+                       "A song LRCLIB lacks or calls instrumental is not asked for again for 14 "
+                       "days. Ctrl+C stops after the requests in flight. Exit 0 when the run "
+                       "finished, 2 when <dir> cannot be read or another run works on it, 3 when "
+                       "some requests failed, 130 when stopped."),
         QStringLiteral("dir")};
     QCommandLineOption overwrite{
         QStringLiteral("overwrite"),
-        QStringLiteral("With --library: ask for files that have lyrics beside them too, and "
-                       "replace those lyrics.")};
+        QStringLiteral("With --library: ask for files that have lyrics beside them or in their "
+                       "tags too, and replace those lyrics.")};
+    QCommandLineOption embed{
+        QStringLiteral("embed"),
+        QStringLiteral("With --library: write the lyrics into the songs' tags instead (FLAC, "
+                       "Ogg Vorbis, Opus, MP3, M4A), on a copy that replaces the song once it "
+                       "reads back; lyrics beside a song go into its tags without a request. A "
+                       "read-only song, or one changed meanwhile, is left alone.")};
+    QCommandLineOption retryMissing{
+        QStringLiteral("retry-missing"),
+        QStringLiteral("With --library: ask LRCLIB again now for the songs it lacked or called "
+                       "instrumental in the last 14 days.")};
     QCommandLineOption jobs{QStringLiteral("jobs"),
                             QStringLiteral("With --library: at most <n> LRCLIB requests at once, "
-                                           "1 to 8 (default 4)."),
+                                           "1 to 4 (default 1; more only for one's own LRCLIB)."),
                             QStringLiteral("n")};
     QCommandLineOption follow{
         QStringLiteral("follow"),
@@ -113,8 +125,8 @@ void describe(QCommandLineParser &parser, const Options &options)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({options.help, options.version, options.home, options.search,
                        options.searchPlaying, options.nowPlaying, options.json, options.lrc,
-                       options.library, options.overwrite, options.jobs, options.publish,
-                       options.follow});
+                       options.library, options.embed, options.overwrite, options.retryMissing,
+                       options.jobs, options.publish, options.follow});
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -165,6 +177,8 @@ CommandLine parseLibrary(const QCommandLineParser &parser, const Options &option
     line.mode = CommandLine::Mode::Library;
     line.libraryFolder = folders.first();
     line.overwrite = parser.isSet(options.overwrite);
+    line.embed = parser.isSet(options.embed);
+    line.retryMissing = parser.isSet(options.retryMissing);
     return line;
 }
 
@@ -176,7 +190,8 @@ CommandLine parsePublish(const QCommandLineParser &parser, const Options &option
     if (files.first().isEmpty())
         return usageError(QStringLiteral("--publish needs an LRC file"));
     if (!parser.positionalArguments().isEmpty() || line.json || line.lrc ||
-        parser.isSet(options.overwrite) || parser.isSet(options.jobs))
+        parser.isSet(options.overwrite) || parser.isSet(options.jobs) ||
+        parser.isSet(options.embed) || parser.isSet(options.retryMissing))
         return usageError(QStringLiteral("--publish takes one LRC file and nothing more"));
     line.mode = CommandLine::Mode::Publish;
     line.publishFile = files.first();
@@ -225,8 +240,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return parsePublish(parser, options, std::move(line));
     if (parser.isSet(options.library))
         return parseLibrary(parser, options, std::move(line));
-    if (parser.isSet(options.overwrite) || parser.isSet(options.jobs))
-        return usageError(QStringLiteral("--overwrite and --jobs go with --library"));
+    if (parser.isSet(options.overwrite) || parser.isSet(options.jobs) ||
+        parser.isSet(options.embed) || parser.isSet(options.retryMissing))
+        return usageError(
+            QStringLiteral("--embed, --overwrite, --retry-missing and --jobs go with --library"));
     if (parser.isSet(options.follow)) {
         if (!names.isEmpty() || line.lrc)
             return usageError(QStringLiteral("--follow takes --json and nothing more"));

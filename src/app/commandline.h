@@ -29,10 +29,13 @@ struct CommandLine {
     bool lrc = false;
     QString artist;
     QString song;
-    // --library: the music folder, whether lyrics files already there are replaced, and how
-    // many LRCLIB requests may be in flight.
+    // --library: the music folder, whether lyrics already there are replaced, whether they go
+    // into the tags, whether songs remembered as missing are asked again, and how many LRCLIB
+    // requests may be in flight.
     QString libraryFolder;
     bool overwrite = false;
+    bool embed = false;
+    bool retryMissing = false;
     int jobs = 0; // 0: the job's own number
     // --publish: the LRC file whose lyrics go to LRCLIB.
     QString publishFile;

@@ -75,7 +75,7 @@ int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config
         say(err, song.player + QStringLiteral(" plays a song without an artist"));
         return 1;
     }
-    const FromPlayer from{song.hints, song.player};
+    const FromPlayer from{song.hints, song.player, &songlyrics::readTags};
     return runConsoleSearch(folder, config, song.artist, song.title, output, out, err, &from);
 }
 

@@ -115,7 +115,9 @@ int consoleSearch(const ProgramFolder &folder, const DeploymentConfig &config,
                   ConsoleOutput output, std::FILE *out, std::FILE *err)
 {
     ConsolePrompts prompts(err);
-    SearchEngine engine(SourceTable(config), folder, prompts);
+    // The command line's own search never looks into a song, so it is linked without TagLib.
+    SearchEngine engine(SourceTable(config), folder, prompts, nullptr,
+                        fromPlayer ? fromPlayer->readTags : nullptr);
     // The start timer paces the windows; the command line asks at once.
     EngineTimings timings;
     timings.startMs = 0;

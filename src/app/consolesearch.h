@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/songlyrics.h"
 #include "model/deploymentconfig.h"
 #include "model/searchstate.h"
 #include "platform/programfolder.h"
@@ -19,6 +20,8 @@ enum class ConsoleOutput { Text, Json, Lrc };
 struct FromPlayer {
     TrackHints hints;
     QString player;
+    // Reads the lyrics in the song's tags for "This file"; none: the tags are not looked into.
+    songlyrics::TagReader readTags = nullptr;
 };
 
 // A search without any window: the same engine, configuration, source boxes, cache lookup and

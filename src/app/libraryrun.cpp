@@ -18,6 +18,8 @@ namespace {
 // Often enough to look alive, seldom enough to cost nothing.
 constexpr int kRedrawMs = 250;
 
+const QString kRememberedAnswersFile = QStringLiteral("lrclib-remembered.tsv");
+
 } // namespace
 
 std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, bool lrclibTicked,
@@ -40,6 +42,7 @@ std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, boo
     LibraryOptions options;
     options.folder = folder;
     options.lockFolder = programFolder;
+    options.rememberFile = QDir(programFolder).filePath(kRememberedAnswersFile);
     options.base = row.apiBase;
     options.userAgent = row.apiUserAgent;
     return options;
@@ -152,6 +155,14 @@ void LibraryConsoleRun::onFinished()
                          .toLocal8Bit()
                          .constData());
     std::fflush(m_out);
+    if (!m_job->rememberError().isEmpty()) {
+        std::fprintf(m_err, "melvane: the songs LRCLIB lacks could not be remembered in %s: %s\n",
+                     escapedForReport(QDir::toNativeSeparators(m_job->options().rememberFile))
+                         .toLocal8Bit()
+                         .constData(),
+                     escapedForReport(m_job->rememberError()).toLocal8Bit().constData());
+        std::fflush(m_err);
+    }
     const int code = m_job->isStopping()      ? kExitStopped
                      : m_job->counts().failed ? kExitRequestsFailed
                                               : 0;

@@ -13,8 +13,9 @@ class QTimer;
 
 namespace melvane {
 
-// The job's options for a folder from melvane.conf's [lrclib], its lock in the program's folder;
-// no value, with why, when LRCLIB is turned off there or its box is unticked.
+// The job's options for a folder from melvane.conf's [lrclib], its lock and its remembered
+// answers (lrclib-remembered.tsv) in the program's folder; no value, with why, when LRCLIB is
+// turned off there or its box is unticked.
 std::optional<LibraryOptions> libraryOptions(const DeploymentConfig &config, bool lrclibTicked,
                                              const QString &programFolder, const QString &folder,
                                              QString *error);

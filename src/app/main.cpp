@@ -49,6 +49,8 @@ int runLibrary(const melvane::CommandLine &line)
         return 2;
     }
     options->overwrite = line.overwrite;
+    options->embed = line.embed;
+    options->retryMissing = line.retryMissing;
     if (line.jobs > 0)
         options->jobs = line.jobs;
     melvane::LibraryConsoleRun run(std::move(*options), line.json, ::isatty(STDERR_FILENO) == 1,

@@ -1,6 +1,8 @@
 #include "libraryjob.h"
 
+#include "library/embedlyrics.h"
 #include "library/sidecar.h"
+#include "library/songlyrics.h"
 #include "platform/atomicwrite.h"
 
 #include <QCryptographicHash>
@@ -89,6 +91,10 @@ bool LibraryJob::start(QString *error)
     m_options.folder = QDir::cleanPath(root.absoluteFilePath());
     if (!takeLock(error))
         return false;
+    if (!m_options.rememberFile.isEmpty())
+        m_remembered =
+            RememberedAnswers(m_options.rememberFile,
+                              m_options.today.isValid() ? m_options.today : QDate::currentDate());
     m_walk = std::make_unique<MusicFolderWalk>(m_options.folder);
     m_scanning = true;
     connect(m_pumpTimer, &QTimer::timeout, this, &LibraryJob::walkSome);
@@ -142,9 +148,13 @@ void LibraryJob::walkSome()
     m_unreadableFolders = m_walk->unreadableFolders();
     m_counts.unreadableFolders = int(m_unreadableFolders.size());
     m_tracks.reserve(m_walk->files().size());
-    for (const MusicFile &file : m_walk->files())
-        m_tracks.append(
-            {file.path, {}, TrackOutcome::Waiting, {}, {}, file.hasSidecar, file.nameIsText});
+    for (const MusicFile &file : m_walk->files()) {
+        LibraryTrack track;
+        track.path = file.path;
+        track.hasSidecar = file.hasSidecar;
+        track.nameIsText = file.nameIsText;
+        m_tracks.append(std::move(track));
+    }
     m_walk.reset();
     m_counts.total = int(m_tracks.size());
     m_keys.resize(m_tracks.size());
@@ -168,7 +178,8 @@ void LibraryJob::readSomeTags()
             settle(index, TrackOutcome::Unreadable, QStringLiteral("its name is not UTF-8"));
             continue;
         }
-        if (track.hasSidecar && !m_options.overwrite) {
+        // Lyrics beside the song count, unless they are to go into its tags.
+        if (track.hasSidecar && !m_options.overwrite && !m_options.embed) {
             settle(index, TrackOutcome::HadLyrics);
             continue;
         }
@@ -178,9 +189,27 @@ void LibraryJob::readSomeTags()
             continue;
         }
         track.tags = *tags;
+        if (tags->hasLyrics && !m_options.overwrite) {
+            settle(index, TrackOutcome::HadLyrics);
+            continue;
+        }
+        if (track.hasSidecar && !m_options.overwrite) {
+            m_fromSidecar.insert(index); // embedded as its turn comes, without a request
+            continue;
+        }
         if (tags->artist.isEmpty() || tags->title.isEmpty()) {
             settle(index, TrackOutcome::NoTags);
             continue;
+        }
+        if (!m_options.retryMissing) {
+            if (const auto known = m_remembered.find(*tags)) {
+                track.remembered = known->date;
+                ++m_counts.remembered;
+                settle(index, known->answer == RememberedAnswers::Answer::Instrumental
+                                  ? TrackOutcome::Instrumental
+                                  : TrackOutcome::NotFound);
+                continue;
+            }
         }
         m_keys[index] = keyOf(*tags);
         ++m_keyUses[m_keys[index]];
@@ -206,9 +235,12 @@ void LibraryJob::pump()
     if (m_finished || m_scanning)
         return;
     int budget = kFilesPerTurn;
+    // Tags written from the files beside the songs take a copy of each song.
+    QElapsedTimer slice;
+    slice.start();
     while (!m_stopping && !m_pauseTimer->isActive() && m_next < m_tracks.size() &&
            m_lookups.size() < m_options.jobs) {
-        if (budget-- == 0)
+        if (budget-- == 0 || slice.elapsed() >= kSliceMs)
             return schedulePump();
         const int index = m_next++;
         if (m_tracks[index].outcome == TrackOutcome::Waiting)
@@ -222,9 +254,14 @@ void LibraryJob::begin(int index)
     const LibraryTrack &track = m_tracks[index];
     m_current = track.path;
     Q_EMIT trackBegun(index);
+    if (m_fromSidecar.remove(index)) {
+        embedFromSidecar(index);
+        return;
+    }
     // Song.mp3 and Song.flac share one lyrics file: the first one found writes it.
-    if (m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("lrc"))) ||
-        m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("txt")))) {
+    if (!m_options.embed &&
+        (m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("lrc"))) ||
+         m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("txt"))))) {
         settle(index, TrackOutcome::HadLyrics);
         return;
     }
@@ -278,11 +315,18 @@ void LibraryJob::apply(int index, const LrclibResult &result)
     if (result.end == LrclibResult::End::Failed)
         return settle(index, TrackOutcome::Failed, result.failure);
     const std::optional<FoundMatch> match = sidecar::choose(result, track.tags);
-    if (!match)
+    if (!match) {
+        m_remembered.remember(track.tags, RememberedAnswers::Answer::Missing);
         return settle(index, TrackOutcome::NotFound);
+    }
     const Sidecar made = sidecar::make(*match, track.tags);
-    if (made.kind == Sidecar::Kind::Instrumental)
+    if (made.kind == Sidecar::Kind::Instrumental) {
+        m_remembered.remember(track.tags, RememberedAnswers::Answer::Instrumental);
         return settle(index, TrackOutcome::Instrumental);
+    }
+    m_remembered.forget(track.tags);
+    if (m_options.embed)
+        return embed(index, *match);
     const bool synced = made.kind == Sidecar::Kind::Synced;
     const QString path =
         sidecar::pathBeside(track.path, synced ? QStringLiteral("lrc") : QStringLiteral("txt"));
@@ -304,6 +348,40 @@ void LibraryJob::apply(int index, const LrclibResult &result)
     m_writtenPaths.insert(path);
     track.written = path;
     settle(index, synced ? TrackOutcome::Synced : TrackOutcome::Plain);
+}
+
+void LibraryJob::embed(int index, const FoundMatch &match, const QString &from)
+{
+    LibraryTrack &track = m_tracks[index];
+    // The folder was read a while ago: only the very file whose tags were read is written.
+    const EmbedOutcome outcome =
+        embedLyrics(track.path, match, m_options.overwrite, track.tags.identity);
+    switch (outcome.end) {
+    case EmbedOutcome::End::Embedded:
+        track.embedded = true;
+        track.embeddedFrom = from;
+        return settle(index, match.synced.isEmpty() ? TrackOutcome::Plain : TrackOutcome::Synced);
+    case EmbedOutcome::End::HadLyrics:
+        return settle(index, TrackOutcome::HadLyrics);
+    case EmbedOutcome::End::ReadOnly:
+    case EmbedOutcome::End::Changed:
+    case EmbedOutcome::End::Unsupported:
+    case EmbedOutcome::End::Failed:
+        break;
+    }
+    settle(index, TrackOutcome::NotWritten, outcome.reason);
+}
+
+void LibraryJob::embedFromSidecar(int index)
+{
+    const std::optional<SongLyrics> found = songlyrics::readSidecar(m_tracks[index].path);
+    if (!found)
+        return settle(index, TrackOutcome::NotWritten,
+                      QStringLiteral("the lyrics beside it cannot be read"));
+    FoundMatch match;
+    match.lyrics = found->plain;
+    match.synced = found->synced;
+    embed(index, match, found->path);
 }
 
 void LibraryJob::settle(int index, TrackOutcome outcome, const QString &reason)
@@ -382,6 +460,11 @@ void LibraryJob::finishIfDone()
         if (m_tracks[index].outcome == TrackOutcome::Waiting)
             settle(index, TrackOutcome::Stopped);
     }
+    if (m_remembered.isChanged()) {
+        const WriteOutcome written = m_remembered.save();
+        if (!written.written)
+            m_rememberError = written.error;
+    }
     m_finished = true;
     m_pumpTimer->stop();
     m_pauseTimer->stop();
@@ -401,3 +484,7 @@ double LibraryJob::secondsRunning() const
 }
 
 } // namespace melvane
+
+// Compiled here rather than with every other class's meta-object: it reads and writes tags, and
+// what never opens a song is linked without TagLib.
+#include "moc_libraryjob.cpp"

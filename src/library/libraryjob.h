@@ -2,8 +2,10 @@
 
 #include "library/audiotags.h"
 #include "library/musicfolder.h"
+#include "library/rememberedanswers.h"
 #include "results/lrclib.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -23,15 +25,15 @@ namespace melvane {
 // What became of one music file.
 enum class TrackOutcome {
     Waiting,      // not reached yet
-    Synced,       // .lrc written
-    Plain,        // .txt written
+    Synced,       // .lrc written, or LRC into the tags
+    Plain,        // .txt written, or plain lyrics into the tags
     Instrumental, // LRCLIB says so; nothing written
     NotFound,
     Failed,     // LRCLIB could not be asked, after the retries
-    HadLyrics,  // a .lrc or .txt was there already
+    HadLyrics,  // a .lrc or .txt was there already, or the tags hold lyrics
     NoTags,     // no artist or no title to ask with
     Unreadable, // TagLib could not read the file
-    NotWritten, // found, but the lyrics file could not be written
+    NotWritten, // found, but the lyrics file or the tags could not be written (a read-only song)
     Stopped,    // the run was stopped before this file was done
 };
 
@@ -43,6 +45,11 @@ struct LibraryTrack {
     QString reason;  // why it failed or was not written
     bool hasSidecar = false;
     bool nameIsText = true; // see MusicFile
+    // The lyrics went into the song's tags; from the file beside it when embeddedFrom names it.
+    bool embedded = false;
+    QString embeddedFrom;
+    // Not asked: LRCLIB's answer of that day is remembered (see RememberedAnswers).
+    QDate remembered;
 };
 
 struct LibraryCounts {
@@ -59,6 +66,8 @@ struct LibraryCounts {
     int notWritten = 0;
     int stopped = 0;
     int unreadableFolders = 0;
+    // Of notFound and instrumental, those not asked again: their answer is remembered.
+    int remembered = 0;
 
     void count(TrackOutcome outcome);
 };
@@ -71,19 +80,33 @@ struct LibraryOptions {
     QUrl base;
     QString userAgent;
     bool overwrite = false;
-    int jobs = 4; // LRCLIB queries at once
+    // The lyrics go into the songs' tags rather than into files beside them; a song with a
+    // file beside it and no lyrics in its tags gets that file's lyrics, without a request.
+    bool embed = false;
+    // LRCLIB's answers "no lyrics" and "instrumental" are remembered here and trusted for
+    // RememberedAnswers::kDays; empty: nothing is remembered.
+    QString rememberFile;
+    // Ask for the songs remembered too.
+    bool retryMissing = false;
+    // The day answers are remembered as of; invalid: today.
+    QDate today;
+    // LRCLIB queries at once: one, as LRCLIB asks of programs that ask for many songs.
+    int jobs = 1;
     int inactivityMs = 15000;
     int retries = 3;
     int backoffBaseMs = 1000;
     int maxWaitMs = 120000;
 
     static constexpr int kMinJobs = 1;
-    static constexpr int kMaxJobs = 8;
+    // For one's own LRCLIB.
+    static constexpr int kMaxJobs = 4;
 };
 
 // Lyrics for every music file under a folder: walks it, reads each file's tags, asks LRCLIB for
-// the files without lyrics beside them, at most options.jobs at once, each artist and title
-// once, and writes .lrc or .txt beside the file. Ends exactly once with finished.
+// the files without lyrics beside them or in their tags, at most options.jobs at once, each
+// artist and title once, and writes .lrc or .txt beside the file, or the tags (options.embed).
+// Songs LRCLIB lacked or called instrumental lately are not asked again. Ends exactly once with
+// finished.
 // The folder may change while the job runs: a lyrics file is only ever created where none is
 // (unless options.overwrite), and none is written for a song that has gone. One job at a time
 // runs on a folder, held by a lock in options.lockFolder.
@@ -108,6 +131,8 @@ public:
     const QList<LibraryTrack> &tracks() const { return m_tracks; }
     const LibraryCounts &counts() const { return m_counts; }
     const QStringList &unreadableFolders() const { return m_unreadableFolders; }
+    // Why the answers to remember could not be written; empty when they were, or need not be.
+    const QString &rememberError() const { return m_rememberError; }
     // LRCLIB queries running (in flight or waiting to ask again).
     int queriesRunning() const { return int(m_lookups.size()); }
     // While LRCLIB has asked for a pause (429 or 5xx), how long until new files are begun again;
@@ -137,6 +162,8 @@ private:
     void begin(int index);
     void onLookupFinished(const QString &key, const LrclibResult &result);
     void apply(int index, const LrclibResult &result);
+    void embed(int index, const FoundMatch &match, const QString &from = {});
+    void embedFromSidecar(int index);
     void settle(int index, TrackOutcome outcome, const QString &reason = {});
     void finishIfDone();
     void onWaiting(qint64 ms);
@@ -157,6 +184,10 @@ private:
     QStringList m_keys;
     QHash<QString, int> m_keyUses;
     QSet<QString> m_writtenPaths;
+    // The songs whose lyrics beside them go into their tags.
+    QSet<int> m_fromSidecar;
+    RememberedAnswers m_remembered;
+    QString m_rememberError;
     QTimer *m_pumpTimer = nullptr;
     QTimer *m_pauseTimer = nullptr;
     QElapsedTimer m_clock;

@@ -103,6 +103,10 @@ QString summaryLine(const LibraryCounts &counts, bool stopped)
                 .arg(counts.noTags)
                 .arg(counts.unreadable)
                 .arg(counts.notWritten);
+    if (counts.remembered > 0)
+        line += QStringLiteral("; %1 not asked again, as LRCLIB lacked them or called them "
+                               "instrumental lately")
+                    .arg(counts.remembered);
     if (counts.unreadableFolders == 1)
         line += QStringLiteral("; 1 folder could not be read");
     else if (counts.unreadableFolders > 1)
@@ -125,6 +129,13 @@ QByteArray json(const LibraryJob &job)
         }
         if (!track.written.isEmpty())
             file.insert(QStringLiteral("lyricsFile"), root.relativeFilePath(track.written));
+        if (track.embedded)
+            file.insert(QStringLiteral("embedded"), true);
+        if (!track.embeddedFrom.isEmpty())
+            file.insert(QStringLiteral("embeddedFrom"), root.relativeFilePath(track.embeddedFrom));
+        if (track.remembered.isValid())
+            file.insert(QStringLiteral("remembered"),
+                        track.remembered.toString(QStringLiteral("yyyy-MM-dd")));
         if (!track.reason.isEmpty())
             file.insert(QStringLiteral("reason"), track.reason);
         files.append(file);
@@ -140,12 +151,14 @@ QByteArray json(const LibraryJob &job)
                              {QStringLiteral("noTags"), c.noTags},
                              {QStringLiteral("unreadable"), c.unreadable},
                              {QStringLiteral("notWritten"), c.notWritten},
-                             {QStringLiteral("stopped"), c.stopped}};
+                             {QStringLiteral("stopped"), c.stopped},
+                             {QStringLiteral("remembered"), c.remembered}};
     QJsonArray folders;
     for (const QString &folder : job.unreadableFolders())
         folders.append(root.relativeFilePath(folder));
     const QJsonObject document{{QStringLiteral("folder"), root.absolutePath()},
                                {QStringLiteral("stopped"), job.isStopping()},
+                               {QStringLiteral("embed"), job.options().embed},
                                {QStringLiteral("counts"), counts},
                                {QStringLiteral("unreadableFolders"), folders},
                                {QStringLiteral("files"), files}};

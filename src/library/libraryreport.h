@@ -21,7 +21,8 @@ QString progressLine(const LibraryCounts &counts, double rate);
 QString summaryLine(const LibraryCounts &counts, bool stopped);
 
 // One JSON document: the folder, the counts and every file (its path under the folder) with its
-// outcome, the lyrics file written and why it failed.
+// outcome, the lyrics file written or whether the lyrics went into its tags (and from which file
+// beside it), the day of the answer remembered when it was not asked, and why it failed.
 QByteArray json(const LibraryJob &job);
 
 } // namespace melvane::libraryreport

@@ -12,13 +12,16 @@ namespace melvane {
 
 namespace {
 
-// Sections [source0] and on name the sites; the API source is named by [lrclib].
+// Sections [source0] and on name the sites; the API source is named by [lrclib], and the song's
+// own lyrics are nowhere to name.
 bool isSiteSection(QStringView section)
 {
     if (section.size() != 7 || !section.startsWith(QLatin1String("source")))
         return false;
     const int index = section[6].unicode() - u'0';
-    return index >= 0 && index < kSourceCount && kSiteRules[index].kind != SourceKind::Api;
+    return index >= 0 && index < kSourceCount &&
+           (kSiteRules[index].kind == SourceKind::Page ||
+            kSiteRules[index].kind == SourceKind::Listing);
 }
 
 std::optional<bool> truthValue(QStringView value)
@@ -42,8 +45,8 @@ DeploymentConfig DeploymentConfig::defaults()
 {
     DeploymentConfig config;
     for (const SiteRule &rule : kSiteRules)
-        config.sources.append(
-            {mustParse(rule.defaultHost), QString::fromLatin1(rule.defaultLabel)});
+        config.sources.append({*rule.defaultHost ? mustParse(rule.defaultHost) : HostPort(),
+                               QString::fromLatin1(rule.defaultLabel)});
     config.webSearch = mustParse("www.google.com");
     config.store = mustParse("musicstore.invalid");
     config.homepage = QStringLiteral("http://melvane.invalid/");

@@ -12,6 +12,10 @@ inline const QString kStatusDone = QStringLiteral("Done");
 struct TrackHints {
     QString album;
     int seconds = 0; // the length, whole seconds
+    // Where the song is (xesam:url): a local file's lyrics may be beside it or in its tags.
+    QString url{};
+    // Lyrics the player itself publishes (xesam:asText).
+    QString asText{};
 };
 
 // The one record of the current search, alive for the whole run and reset by startSearch. What

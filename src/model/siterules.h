@@ -11,6 +11,7 @@ enum class SourceKind {
     Page,    // one page over HTTP/1.0, one cut
     Listing, // a listing of matches whose song pages are fetched one at a time
     Api,     // JSON over HTTPS
+    Local,   // the playing song's own lyrics: beside it, in its tags, or from its player
 };
 
 // One step of turning a name into its part of a site's path.
@@ -62,8 +63,8 @@ struct CutRule {
 // cut, where it is unless the deployment says otherwise, and the box that turns it on.
 struct SiteRule {
     SourceKind kind = SourceKind::Page;
-    const char *enableBox = nullptr; // the search window's box that enables it
-    int settingsLine = 0;            // the line of settings.ini that keeps that box
+    const char *enableBox = nullptr; // the search window's box that enables it; none: always on
+    int settingsLine = 0;            // the line of settings.ini that keeps that box; 0: none
     const char *defaultHost = "";    // host[:port]; ".invalid" until a deployment names it
     const char *defaultLabel = "";
     // FIRST, ARTIST, SONG and THESONG are filled by the request builder.
@@ -167,6 +168,9 @@ inline constexpr std::array kSiteRules{
              siterules::kSource4Name,
              {u"<td valign=\"top\">", 2, u"</td>", 4, siterules::kSource4Cut}},
     SiteRule{SourceKind::Api, "Check9", 27, "lrclib.net:443", "LRCLIB", u"/api/get", {}, {}, {}},
+    // Asked first when the player names a local file or publishes lyrics; it asks no one, so it
+    // has no box, and what it finds is never cached (the file is its own cache).
+    SiteRule{SourceKind::Local, nullptr, 0, "", "This file", {}, {}, {}, {}},
 };
 
 inline constexpr int kSourceCount = int(kSiteRules.size());
@@ -189,5 +193,8 @@ inline constexpr int kListingSource = indexOfKind(SourceKind::Listing);
 static_assert(kListingSource >= 0, "one source is the listing");
 inline constexpr int kLrclibSource = indexOfKind(SourceKind::Api);
 static_assert(kLrclibSource >= 0, "one source is LRCLIB");
+// The cache file's records are numbered by source: the program's own song comes after them.
+inline constexpr int kLocalSource = indexOfKind(SourceKind::Local);
+static_assert(kLocalSource > kLrclibSource, "the song's own lyrics come after every record");
 
 } // namespace melvane

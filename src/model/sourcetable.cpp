@@ -17,7 +17,8 @@ SourceTable::SourceTable(const DeploymentConfig &config, std::span<const SiteRul
         row.index = i;
         row.rule = &rule;
         row.kind = rule.kind;
-        row.enableBox = QString::fromLatin1(rule.enableBox);
+        if (rule.enableBox)
+            row.enableBox = QString::fromLatin1(rule.enableBox);
         row.pathTemplate =
             QString::fromUtf16(rule.pathTemplate.data(), qsizetype(rule.pathTemplate.size()));
         if (i < config.sources.size()) {
@@ -33,6 +34,9 @@ SourceTable::SourceTable(const DeploymentConfig &config, std::span<const SiteRul
             row.apiUserAgent = QStringLiteral("Melvane/%1 (%2)")
                                    .arg(QStringLiteral(MELVANE_VERSION), config.homepage);
             row.available = config.lrclibEnabled;
+        } else if (row.kind == SourceKind::Local) {
+            row.address = {};
+            row.available = false;
         } else {
             QString host = row.address.host;
             if (host.endsWith(u'.'))

@@ -21,7 +21,9 @@ struct SourceRow {
     QString label;
     QUrl apiBase;         // an Api source's address
     QString apiUserAgent; // and how the program names itself to it
-    // False: the deployment turned the source off; it has no box and is never asked.
+    // False: the source has no box and no mark of its own. Either the deployment turned it off,
+    // and it is never asked; or it is the song's own lyrics (SourceKind::Local), which the
+    // search reads whenever the player names a song that may hold some.
     bool available = true;
     // False: a site still on its reserved ".invalid" name. It is not asked: asking would only
     // fail, and a failure keeps a search from being stored.

@@ -97,6 +97,45 @@ WriteOutcome alreadyThere()
     return {false, QStringLiteral("it exists already"), true};
 }
 
+// What one copy step asks of the kernel at most.
+constexpr size_t kCopyChunk = 8 * 1024 * 1024;
+
+// Copies what from holds after its offset to to; 0, or the error that stopped it.
+int copyAll(int from, int to)
+{
+    // The kernel copies, without the bytes passing through here, and shares the blocks where
+    // the file system can.
+    bool first = true;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kCopyChunk, 0);
+        if (copied > 0) {
+            first = false;
+            continue;
+        }
+        if (copied == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (!first || (errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
+                       errno != EOPNOTSUPP && errno != EPERM))
+            return errno;
+        break;
+    }
+    // A file system or kernel without it: read and written here.
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t read = ::read(from, buffer.data(), size_t(buffer.size()));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return errno;
+        if (read == 0)
+            return 0;
+        if (const int error = writeAll(to, QByteArray::fromRawData(buffer.constData(), read)))
+            return error;
+    }
+}
+
 } // namespace
 
 WriteOutcome writeFileAtomically(const QString &path, const QByteArray &bytes, WriteMode mode)
@@ -222,6 +261,125 @@ WriteOutcome writeFileAtomically(const QString &path, const QByteArray &bytes, W
         return failed(systemError(errno));
     kept = true;
     return {true, {}, false};
+}
+
+RewriteOutcome rewriteFileAtomically(const QString &path, const CopyEdit &edit,
+                                     const std::optional<FileIdentity> &expected)
+{
+    using End = RewriteOutcome::End;
+    const SplitPath target = split(path);
+    if (target.name.isEmpty() || target.name == "." || target.name == "..")
+        return {End::Failed, QStringLiteral("it names no file")};
+    const int folder = ::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return {End::Failed, systemError(errno)};
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const char *name = target.name.constData();
+
+    struct stat before {};
+    if (::fstatat(folder, name, &before, AT_SYMLINK_NOFOLLOW) != 0)
+        return {End::Failed, systemError(errno)};
+    // A link replaced by a file would no longer lead where it led.
+    if (const QString why = refusalOf(before); !why.isEmpty())
+        return {End::Failed, why};
+    const FileIdentity original = identityOf(before);
+    if (expected && original != *expected)
+        return {End::Changed, QStringLiteral("it changed since it was read")};
+    // Its owner's word counts even for root, who may write anything.
+    if ((before.st_mode & S_IWUSR) == 0 || ::faccessat(folder, name, W_OK, 0) != 0)
+        return {End::ReadOnly, QStringLiteral("it is read-only")};
+
+    // Read without marking it read, where its owner may, so its times are kept as they were.
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int source = ::openat(folder, name, kFlags | O_NOATIME);
+    if (source < 0 && errno == EPERM)
+        source = ::openat(folder, name, kFlags);
+    if (source < 0)
+        return {End::Failed, systemError(errno)};
+    const auto closeSource = qScopeGuard([source] { ::close(source); });
+    if (identityOf(source) != original)
+        return {End::Changed, QStringLiteral("it changed as it was opened")};
+
+    // The copy is only its owner's until it takes the file's place with the file's permissions.
+    QByteArray temporary;
+    bool named = false;
+    bool kept = false;
+    int fd = -1;
+    if (::access("/proc/self/fd", X_OK) == 0)
+        fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    for (int i = 0; i < kNameTries && fd < 0; ++i) {
+        temporary = temporaryName(target.name);
+        fd = ::openat(folder, temporary.constData(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        named = fd >= 0;
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return {End::Failed, systemError(errno)};
+    const auto cleanUp = qScopeGuard([&] {
+        if (fd >= 0)
+            ::close(fd);
+        if (named && !kept)
+            ::unlinkat(folder, temporary.constData(), 0);
+    });
+
+    if (const int error = copyAll(source, fd))
+        return {End::Failed, systemError(error)};
+    if (identityOf(source) != original)
+        return {End::Changed, QStringLiteral("it changed while it was copied")};
+
+    const QString copyPath = unnamed ? QStringLiteral("/proc/self/fd/%1").arg(fd)
+                                     : QFile::decodeName(target.folder + '/' + temporary);
+    if (const QString why = edit(copyPath); !why.isEmpty())
+        return {End::EditFailed, why};
+
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return {End::Failed, systemError(errno)};
+    // Only root may give a file away; anyone else's copy is theirs, as any save's would be.
+    if (made.st_uid != before.st_uid || made.st_gid != before.st_gid)
+        (void)::fchown(fd, before.st_uid, before.st_gid);
+    int error = ::fchmod(fd, before.st_mode & 07777) == 0 ? 0 : errno;
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    // Last, after every write: any write would set the modification time again.
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    if (error == 0 && ::futimens(fd, times) != 0)
+        error = errno;
+    if (error == 0 && !unnamed) {
+        if (::close(std::exchange(fd, -1)) != 0)
+            error = errno;
+    }
+    if (error != 0)
+        return {End::Failed, systemError(error)};
+
+    struct stat now {};
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return {End::Changed, QStringLiteral("it was removed while its copy was edited")};
+        return {End::Failed, systemError(errno)};
+    }
+    if (identityOf(now) != original)
+        return {End::Changed, QStringLiteral("it changed while its copy was edited")};
+
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int i = 0; i < kNameTries && !named; ++i) {
+            temporary = temporaryName(target.name);
+            named = ::linkat(AT_FDCWD, self.constData(), folder, temporary.constData(),
+                             AT_SYMLINK_FOLLOW) == 0;
+            if (!named && errno != EEXIST)
+                return {End::Failed, systemError(errno)};
+        }
+        if (!named)
+            return {End::Failed, systemError(EEXIST)};
+    }
+    if (::renameat(folder, temporary.constData(), folder, name) != 0)
+        return {End::Failed, systemError(errno)};
+    kept = true;
+    return {End::Rewritten, {}};
 }
 
 QString writeRefusal(const QString &path)

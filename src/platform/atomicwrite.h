@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/regularfile.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace melvane {
 
@@ -30,5 +35,34 @@ WriteOutcome writeFileAtomically(const QString &path, const QByteArray &bytes,
 // file), so that a caller can say it before asking anything; empty when nothing or a regular
 // file has the name.
 QString writeRefusal(const QString &path);
+
+// How a rewrite of a file ended.
+struct RewriteOutcome {
+    enum class End {
+        Rewritten,
+        ReadOnly,   // the file may not be written: left alone
+        Changed,    // it is not the file expected, or changed while its copy was edited
+        EditFailed, // the edit refused the copy; error says why
+        Failed,     // no copy could be made or named (a full disk among others)
+    };
+    End end = End::Failed;
+    QString error; // why not; empty when rewritten
+
+    bool rewritten() const { return end == End::Rewritten; }
+};
+
+// Changes a copy of a file in place: copyPath names the copy while the edit runs, and only then.
+// Returns why the copy is no good, or nothing.
+using CopyEdit = std::function<QString(const QString &copyPath)>;
+
+// Replaces the regular file at path with an edited copy of itself, whole or not at all: the file
+// is copied beside it (under no name where the file system allows, else a hidden one), edit
+// changes the copy, and the copy takes the file's name with its permissions, owner and times -
+// but only when the file is still the very one copied (device, inode, size, modification and
+// change times) and, when expected is given, the one expected. A read-only file, a link or
+// anything but a regular file is left alone before anything is copied; nothing of the copy is
+// left behind on any path.
+RewriteOutcome rewriteFileAtomically(const QString &path, const CopyEdit &edit,
+                                     const std::optional<FileIdentity> &expected = std::nullopt);
 
 } // namespace melvane

@@ -16,6 +16,8 @@ namespace {
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 const QString kSeparator = QStringLiteral(" - ");
 constexpr qint64 kMicrosecondsPerSecond = 1000000;
+// No song's lyrics are longer.
+constexpr qsizetype kMaxAsTextLength = 1024 * 1024;
 
 // A value as QtDBus hands it over: a container inside a variant stays marshalled until asked.
 QVariant plain(const QVariant &value)
@@ -124,6 +126,8 @@ TrackHints MprisTrack::hints() const
     const qint64 seconds = (lengthUs + kMicrosecondsPerSecond / 2) / kMicrosecondsPerSecond;
     if (lengthUs > 0 && seconds <= std::numeric_limits<int>::max())
         hints.seconds = int(seconds);
+    hints.url = url;
+    hints.asText = asText;
     return hints;
 }
 
@@ -141,6 +145,10 @@ MprisTrack mprisTrack(const QVariantMap &metadata)
     track.album = text(metadata.value(QStringLiteral("xesam:album"))).trimmed();
     track.lengthUs = microseconds(metadata.value(QStringLiteral("mpris:length")));
     track.url = text(metadata.value(QStringLiteral("xesam:url")));
+    // Lyrics longer than any song's are none: a player cannot fill memory through them.
+    track.asText = text(metadata.value(QStringLiteral("xesam:asText")));
+    if (track.asText.size() > kMaxAsTextLength)
+        track.asText.clear();
     track.trackId = text(metadata.value(QStringLiteral("mpris:trackid")));
     if (track.trackId == kNoTrack)
         track.trackId.clear();

@@ -27,6 +27,7 @@ struct MprisTrack {
     QString album;       // xesam:album
     qint64 lengthUs = 0; // mpris:length; 0 when unknown
     QString url;         // xesam:url
+    QString asText;      // xesam:asText: lyrics, as some players publish them
     QString trackId;     // mpris:trackid
 
     // The title, else the name of the local file played; empty when there is neither.
@@ -38,8 +39,8 @@ struct MprisTrack {
     // does, after a track number and an audio file's ending are dropped. False when there is no
     // artist to be had.
     bool searchNames(QString *artist, QString *title) const;
-    // Album and length in whole seconds (rounded; 0 when unknown) for the sources that can use
-    // them.
+    // Album, length in whole seconds (rounded; 0 when unknown), address and the player's own
+    // lyrics for the sources that can use them.
     TrackHints hints() const;
     // Changes exactly when the song does: its track id, artists or title.
     QString songKey() const;

@@ -158,6 +158,8 @@ QByteArray encodeLyricsCache(const SourceTable &table, const ResultStore &store,
     for (int source = 0; source < table.size(); ++source) {
         const QString key = QString::number(source);
         switch (table.row(source).kind) {
+        case SourceKind::Local:
+            continue; // the song's own lyrics stay in the song
         case SourceKind::Api:
             if (!apiAnswered)
                 continue;
@@ -250,8 +252,9 @@ CachedSearch decodeLyricsCache(const QByteArray &bytes, std::span<const SiteRule
         if (!isNumber || source < 0 || source >= int(rules.size()) ||
             key != QString::number(source))
             continue;
-        // A forged second record of a source would list rows that share one key.
-        if (found.recorded.contains(source))
+        // A forged second record of a source would list rows that share one key; a record of
+        // the song's own lyrics would pass off the file's text as the song's.
+        if (found.recorded.contains(source) || rules[source].kind == SourceKind::Local)
             continue;
         if (colon + 1 >= record.size() ||
             (record[colon + 1] != u'y' && record.mid(colon + 1) != QLatin1String("no")))

@@ -1,10 +1,12 @@
 #include "searchengine.h"
 
+#include "library/songlyrics.h"
 #include "platform/prompts.h"
 #include "player/lrc.h"
 #include "results/lyricscache.h"
 #include "search/apichannel.h"
 #include "search/listingchannel.h"
+#include "search/localchannel.h"
 #include "search/namecleaning.h"
 #include "search/pagechannel.h"
 #include "search/useragent.h"
@@ -33,7 +35,7 @@ QString searchName(const QString &text)
 } // namespace
 
 SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &prompts,
-                           QObject *parent)
+                           QObject *parent, songlyrics::TagReader readTags)
     : QObject(parent)
     , m_table(std::move(table))
     , m_folder(std::move(folder))
@@ -54,6 +56,9 @@ SearchEngine::SearchEngine(SourceTable table, ProgramFolder folder, Prompts &pro
             break;
         case SourceKind::Api:
             channel = new ApiChannel(row, m_results, *m_network, this);
+            break;
+        case SourceKind::Local:
+            channel = new LocalChannel(row, m_results, readTags, this);
             break;
         }
         connect(channel, &SourceChannel::finished, this,
@@ -110,7 +115,12 @@ bool SearchEngine::isCached(const QString &artistText, const QString &songText) 
 
 bool SearchEngine::asks(int index) const
 {
-    return m_options.sourceEnabled[index] && m_table.row(index).askable();
+    const SourceRow &row = m_table.row(index);
+    // The song's own lyrics have no box: they are read whenever the player names a song that
+    // may hold some.
+    if (row.kind == SourceKind::Local)
+        return songlyrics::mayHoldLyrics(m_state.hints);
+    return m_options.sourceEnabled[index] && row.askable();
 }
 
 const FoundMatch *SearchEngine::matchOfRow(const SearchResult &row) const
@@ -209,6 +219,7 @@ void SearchEngine::resetState()
         m_outcomes[i] = {};
     }
     m_fromCache = false;
+    m_holdFinish = false;
     m_cachedBytes.clear();
     m_firstRow = {};
     m_pick.reset();
@@ -262,11 +273,19 @@ void SearchEngine::armSources(const QList<int> &sources)
         return;
     }
     const quint64 search = m_state.searchSerial;
-    for (int i : sources) {
+    for (int i : firstLocal(sources)) {
         if (search != m_state.searchSerial || !m_state.searchRunning)
             return;
         m_channels[i]->arm(m_state);
     }
+}
+
+// The song's own lyrics are asked first, so that their row comes first.
+QList<int> SearchEngine::firstLocal(QList<int> sources) const
+{
+    std::stable_partition(sources.begin(), sources.end(),
+                          [this](int i) { return m_table.row(i).kind == SourceKind::Local; });
+    return sources;
 }
 
 void SearchEngine::stopSearch()
@@ -283,7 +302,7 @@ void SearchEngine::onChannelFinished(int index, const SourceOutcome &outcome)
     ++m_state.sourcesFinished;
     const quint64 search = m_state.searchSerial;
     Q_EMIT sourceFinished(index, outcome);
-    if (search == m_state.searchSerial && m_state.searchRunning &&
+    if (search == m_state.searchSerial && m_state.searchRunning && !m_holdFinish &&
         m_state.sourcesFinished >= m_state.sourcesStarted)
         finish(SearchEnd::Done);
 }
@@ -339,7 +358,8 @@ void SearchEngine::saveLyricsCache(SearchOutcome &outcome)
     int apiSource = -1;
     for (int i = 0; i < m_table.size(); ++i) {
         const SourcePhase phase = m_channels[i]->phase();
-        if (phase == SourcePhase::Idle)
+        // The song's own lyrics are its file's to keep.
+        if (phase == SourcePhase::Idle || m_table.row(i).kind == SourceKind::Local)
             continue;
         const bool answered = phase == SourcePhase::Processed;
         anyAnswered = anyAnswered || answered;
@@ -374,6 +394,28 @@ void SearchEngine::loadLyricsCache(const QByteArray &bytes)
     m_cachedBytes = bytes;
     const quint64 search = m_state.searchSerial;
     const CachedSearch cached = decodeLyricsCache(bytes, m_table.rules());
+
+    // Asked anew whatever the file says: the song's own lyrics, first, so their row comes
+    // first; and LRCLIB when the file lacks its record (it failed, or was off, when the file
+    // was written). Counted from the start; the search cannot end before the file is read.
+    QList<int> asked;
+    for (int i = 0; i < m_table.size(); ++i) {
+        const SourceKind kind = m_table.row(i).kind;
+        if (asks(i) && (kind == SourceKind::Local ||
+                        (kind == SourceKind::Api && !cached.recorded.contains(i))))
+            asked.append(i);
+    }
+    asked = firstLocal(asked);
+    m_state.sourcesStarted = qint32(asked.size());
+    m_holdFinish = true;
+    for (int i : std::as_const(asked)) {
+        if (m_table.row(i).kind != SourceKind::Local)
+            break;
+        m_channels[i]->arm(m_state);
+        if (search != m_state.searchSerial || !m_state.searchRunning)
+            return;
+    }
+
     for (const CachedResult &result : cached.results) {
         if (result.source >= m_table.size())
             continue;
@@ -398,22 +440,25 @@ void SearchEngine::loadLyricsCache(const QByteArray &bytes)
         return;
     m_pick = cached.pick;
 
-    // A file that lacks LRCLIB's record (it failed, or was off, when the file was written) is
-    // answered at once, and LRCLIB alone is asked.
-    QList<int> missing;
     for (int i = 0; i < m_table.size(); ++i) {
-        if (m_table.row(i).kind == SourceKind::Api && asks(i) && !cached.recorded.contains(i))
-            missing.append(i);
-    }
-    for (int i = 0; i < m_table.size(); ++i) {
-        if (!m_table.row(i).available || missing.contains(i))
+        if (!m_table.row(i).available || m_table.row(i).kind == SourceKind::Local ||
+            asked.contains(i))
             continue;
         m_outcomes[i] = {SourceEnd::FromCache, m_results.rowsOf(i), QString()};
         Q_EMIT sourceFinished(i, m_outcomes[i]);
         if (search != m_state.searchSerial || !m_state.searchRunning)
             return;
     }
-    armSources(missing);
+    for (int i : std::as_const(asked)) {
+        if (m_table.row(i).kind == SourceKind::Local)
+            continue;
+        m_channels[i]->arm(m_state);
+        if (search != m_state.searchSerial || !m_state.searchRunning)
+            return;
+    }
+    m_holdFinish = false;
+    if (m_state.sourcesFinished >= m_state.sourcesStarted)
+        finish(SearchEnd::Done);
 }
 
 } // namespace melvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/songlyrics.h"
 #include "model/optionflags.h"
 #include "model/searchoutcome.h"
 #include "model/searchresult.h"
@@ -32,8 +33,10 @@ enum class NameField { Artist, Song };
 class SearchEngine final : public QObject {
     Q_OBJECT
 public:
+    // readTags looks into the tags of the song a player names, for "This file"; the default is
+    // TagLib's, named where the engine is made, so that a caller may link without it.
     SearchEngine(SourceTable table, ProgramFolder folder, Prompts &prompts,
-                 QObject *parent = nullptr);
+                 QObject *parent = nullptr, songlyrics::TagReader readTags = &songlyrics::readTags);
     ~SearchEngine() override;
 
     void setTimings(const EngineTimings &timings);
@@ -96,6 +99,7 @@ private:
     void resetState();
     bool asks(int index) const;
     void armSources(const QList<int> &sources);
+    QList<int> firstLocal(QList<int> sources) const;
     void loadLyricsCache(const QByteArray &bytes);
     void onChannelFinished(int index, const SourceOutcome &outcome);
     void finish(SearchEnd end);
@@ -118,6 +122,8 @@ private:
     std::array<SourceOutcome, kMaxSources> m_outcomes{};
     bool m_autogetOn = false;
     bool m_fromCache = false;
+    // The cache file is being read: sources that end meanwhile do not end the search.
+    bool m_holdFinish = false;
     QByteArray m_cachedBytes; // the file the search was answered from
     RowKey m_firstRow;
     std::optional<RowKey> m_pick;

@@ -62,11 +62,14 @@ const BadCommandLine kBadCommandLines[] = {
     {"LibraryWithTwoFolders", {"--library", "/m", "/n"}},
     {"LibraryAndSearch", {"--library", "/m", "--search", "A", "B"}},
     {"NoJobs", {"--library", "/m", "--jobs", "0"}},
-    {"NineJobs", {"--library", "/m", "--jobs", "9"}},
+    {"FiveJobs", {"--library", "/m", "--jobs", "5"}},
     {"JobsNotANumber", {"--library", "/m", "--jobs", "four"}},
     {"JobsTwice", {"--library", "/m", "--jobs", "2", "--jobs", "3"}},
     {"JobsWithoutLibrary", {"--jobs", "2"}},
     {"OverwriteWithoutLibrary", {"--overwrite"}},
+    {"EmbedWithoutLibrary", {"--embed"}},
+    {"RetryMissingWithSearch", {"--search", "A", "B", "--retry-missing"}},
+    {"PublishWithEmbed", {"--publish", "a.lrc", "--embed"}},
     {"LibraryWithLrc", {"--library", "/m", "--lrc"}},
     {"PublishWithoutFile", {"--publish"}},
     {"PublishWithAnEmptyFile", {"--publish", ""}},
@@ -133,8 +136,8 @@ TEST(CommandLine, TheHelpSaysWhatTheProgramTakes)
                                 "<song>\n"
                                 "       melvane [--home <dir>] --search-playing [--json | --lrc]\n"
                                 "       melvane --now-playing\n"
-                                "       melvane [--home <dir>] --library <dir> [--overwrite] "
-                                "[--jobs <n>] [--json]\n"
+                                "       melvane [--home <dir>] --library <dir> [--embed] "
+                                "[--overwrite] [--retry-missing] [--jobs <n>] [--json]\n"
                                 "       melvane [--home <dir>] --publish <file.lrc>\n"))
         << help.toStdString();
     EXPECT_FALSE(help.contains("-platform")) << "Qt's own options are taken, not shown";
@@ -147,12 +150,21 @@ TEST(CommandLine, TheLibraryTakesItsFolderTheOverwriteAndTheJobs)
         QStringList arguments;
         bool overwrite;
         int jobs;
+        bool embed;
+        bool retryMissing;
     };
     const Case cases[] = {
-        {"as it comes", {"--library", "/srv/music"}, false, 0},
-        {"overwrite", {"--library", "/srv/music", "--overwrite"}, true, 0},
-        {"one job", {"--jobs", "1", "--library", "/srv/music"}, false, 1},
-        {"eight jobs", {"--library=/srv/music", "--jobs=8", "--overwrite"}, true, 8},
+        {"as it comes", {"--library", "/srv/music"}, false, 0, false, false},
+        {"overwrite", {"--library", "/srv/music", "--overwrite"}, true, 0, false, false},
+        {"one job", {"--jobs", "1", "--library", "/srv/music"}, false, 1, false, false},
+        {"four jobs", {"--library=/srv/music", "--jobs=4", "--overwrite"}, true, 4, false, false},
+        {"into the tags", {"--embed", "--library", "/srv/music"}, false, 0, true, false},
+        {"the missing again",
+         {"--library", "/srv/music", "--retry-missing", "--embed"},
+         false,
+         0,
+         true,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +174,8 @@ TEST(CommandLine, TheLibraryTakesItsFolderTheOverwriteAndTheJobs)
         EXPECT_EQ(line.libraryFolder, QStringLiteral("/srv/music"));
         EXPECT_EQ(line.overwrite, c.overwrite);
         EXPECT_EQ(line.jobs, c.jobs);
+        EXPECT_EQ(line.embed, c.embed);
+        EXPECT_EQ(line.retryMissing, c.retryMissing);
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(FirstRunTest, BeforeAnySearchTheMarksFollowTheBoxesTheSettingsSet)
     struct Case {
         const char *name;
         QByteArray settings; // empty: no file
-        std::array<SourceState, kSourceCount> states;
+        QList<SourceState> states; // the sources with a box
     };
     const QByteArray someOff = settingsWith({{8, " 0"}, {9, " 2"}});
     using S = SourceState;
@@ -187,7 +187,7 @@ TEST_F(FirstRunTest, BeforeAnySearchTheMarksFollowTheBoxesTheSettingsSet)
         startup->run();
         const SourceStateRow *row = part<SourceStateRow>(*lyricsWindow(), "sourceStates");
         ASSERT_NE(row, nullptr);
-        for (int i = 0; i < kSourceCount; ++i) {
+        for (int i = 0; i < int(c.states.size()); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(row->state(i), c.states[i]);
         }

@@ -1,5 +1,6 @@
 // melvane --now-playing and --search-playing against a fake MPRIS player on the private bus
 // and the fake lyrics sites.
+#include "library/songfiles.h"
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
 #include "support/fixtures.h"
@@ -12,7 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,51 @@ TEST_F(PlayingSongTest, LrcPrintsTheFirstSyncedResultAsAFileOfTimedLyrics)
         EXPECT_EQ(lrc.exitCode, c.exitCode);
         EXPECT_EQ(lrc.out, c.out);
         EXPECT_EQ(lrc.err, c.err);
+    }
+}
+
+// "This file": the player plays a song on this machine whose own lyrics have timings, and
+// LRCLIB cannot be reached: --search-playing finds them all the same, in the song's tags (a
+// FLAC's LYRICS holding LRC) or beside it (an MP3's .lrc).
+TEST_F(PlayingSongTest, TheSongsOwnLyricsAreFoundWithLrclibOutOfReach)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("melvane.conf")),
+                          "[lrclib]\nbase=http://127.0.0.1:" + QByteArray::number(port) + "\n"));
+    QTemporaryDir music;
+    const QString lrc = QStringLiteral("[00:00.50]First line\n[00:01.20]Second line\n");
+    const QString flac = music.filePath(QStringLiteral("Hello.flac"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("library/silence.flac")), flac));
+    ASSERT_TRUE(writeMutagenTags(flac, {{"xiph", QJsonObject{{"LYRICS", lrc}}}}));
+    const QString mp3 = music.filePath(QStringLiteral("Hello again.mp3"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("library/silence.mp3")), mp3));
+    ASSERT_TRUE(writeFile(music.filePath(QStringLiteral("Hello again.lrc")), lrc.toUtf8()));
+
+    for (const QString &song : {flac, mp3}) {
+        SCOPED_TRACE(song.toStdString());
+        QVariantMap metadata =
+            FakeMprisPlayer::song({"Some Band"}, "Hello", "Greatest", 1'000'000, "/t/1");
+        metadata.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(song).toString());
+        players.clear();
+        play("vlc", "Playing", metadata);
+        const Outcome printed = run({QStringLiteral("--search-playing"), QStringLiteral("--lrc")});
+        EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+        EXPECT_EQ(printed.out, "[ar:Some Band]\n[ti:Hello]\n[al:Greatest]\n[length:00:01]\n"
+                               "[00:00.50]First line\n[00:01.20]Second line\n");
+        EXPECT_EQ(printed.err, "");
+
+        const Outcome json = run({QStringLiteral("--search-playing"), QStringLiteral("--json")});
+        EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+        const QJsonArray rows = QJsonDocument::fromJson(json.out).object().value("rows").toArray();
+        ASSERT_EQ(rows.size(), 1) << json.out.toStdString();
+        EXPECT_EQ(rows[0].toObject().value("engine").toString(), "This file");
+        EXPECT_EQ(rows[0].toObject().value("lyrics").toString(), "First line\nSecond line");
+        EXPECT_EQ(rows[0].toObject().value("syncedLyrics").toString(), lrc);
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Some Band - Hello.lyr"))))
+            << "LRCLIB failed, and the song's own lyrics are never stored";
     }
 }
 

@@ -281,11 +281,12 @@ TEST_F(ProgramShellTest, LyricsForAMusicFolderRunBesideTheSearchWindow)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 4; }, 10000));
+    // One request at a time, as LRCLIB asks of a program that fetches many songs.
+    ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 1; }, 10000));
     EXPECT_EQ(dialog->countsLabel->text(), QStringLiteral("0 of 6 files\n"
                                                           "Synced 0    Plain 0    Instrumental 0\n"
                                                           "Not found 0    Failed 0    Skipped 0"));
-    EXPECT_EQ(dialog->currentLabel->text(), QStringLiteral("song4.ogg"));
+    EXPECT_EQ(dialog->currentLabel->text(), QStringLiteral("song1.ogg"));
 
     SearchWindow &search = program->search;
     part<QLineEdit>(search, "Text1")->clear();
@@ -300,13 +301,13 @@ TEST_F(ProgramShellTest, LyricsForAMusicFolderRunBesideTheSearchWindow)
     fake.site().releaseHeld();
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(dialog->currentLabel->text(),
-              QStringLiteral("Stopped after 4 of 6 files: 4 synced, 0 plain, 0 instrumental, "
+              QStringLiteral("Stopped after 1 of 6 files: 1 synced, 0 plain, 0 instrumental, "
                              "0 not found, 0 failed, 0 already had lyrics, 0 without artist or "
                              "title, 0 unreadable, 0 not written."));
-    EXPECT_EQ(dialog->progress->value(), 4);
+    EXPECT_EQ(dialog->progress->value(), 1);
     EXPECT_EQ(dialog->progress->maximum(), 6);
-    EXPECT_TRUE(dialog->countsLabel->text().startsWith(QStringLiteral("4 of 6 files\n")));
-    EXPECT_EQ(fake.site().requests().size(), 4);
+    EXPECT_TRUE(dialog->countsLabel->text().startsWith(QStringLiteral("1 of 6 files\n")));
+    EXPECT_EQ(fake.site().requests().size(), 1);
     EXPECT_EQ(dialog->cancelButton->text(), QStringLiteral("Close"));
     QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(dialog && dialog->isVisible());

@@ -28,15 +28,17 @@ expect() {
     fi
 }
 
-expect "every option" "melvane -" "$(printf '%s\n' --follow --help --home --jobs --json --library \
-    --lrc --now-playing --overwrite --publish --search --search-playing --version | sort)"
+expect "every option" "melvane -" "$(printf '%s\n' --embed --follow --help --home --jobs --json \
+    --library --lrc --now-playing --overwrite --publish --retry-missing --search --search-playing \
+    --version | sort)"
 expect "the search options" "melvane --se" "$(printf '%s\n' --search --search-playing)"
 expect "after an artist" "melvane --search 'Some Band' --j" "$(printf '%s\n' --jobs --json)"
 expect "folders for --home, a space kept" "melvane --home '$folder/M'" \
     "$(printf '%s\n' "$folder/Mixes" "$folder/My Music")"
 expect "folders for --library, no files" "melvane --library '$folder/'" \
     "$(printf '%s\n' "$folder/Mixes" "$folder/My Music" "$folder/lyrics" | sort)"
-expect "jobs" "melvane --library /m --jobs ''" "$(seq 1 8)"
+expect "jobs" "melvane --library /m --jobs ''" "$(seq 1 4)"
+expect "the library's own options" "melvane --library /m --re" "--retry-missing"
 expect "LRC files and folders for --publish" "melvane --publish '$folder/'" \
     "$(printf '%s\n' "$folder/Mixes" "$folder/My Music" "$folder/Timed.lrc" "$folder/lyrics" | sort)"
 expect "nothing for an artist" "melvane --search S" ""

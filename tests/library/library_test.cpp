@@ -531,11 +531,13 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
         "notFound": 1,
         "notWritten": 1,
         "plain": 2,
+        "remembered": 0,
         "stopped": 0,
         "synced": 3,
         "total": 13,
         "unreadable": 2
     },
+    "embed": false,
     "files": [
         {
             "album": "First Album",
@@ -725,6 +727,7 @@ TEST_F(LibraryRunTest, APauseAskedForHoldsBackTheNextSongsAndAStopEndsIt)
     QNetworkAccessManager network;
     LibraryOptions options = quickOptions(music, fake.base());
     options.maxWaitMs = 60000;
+    options.jobs = 4;
     LibraryJob job(network, options);
     QSignalSpy done(&job, &LibraryJob::trackDone);
     QSignalSpy finished(&job, &LibraryJob::finished);
@@ -890,7 +893,9 @@ TEST(LibraryWrites, TheFolderAsItIsWhenTheAnswerComesCounts)
     ASSERT_TRUE(fake.listen());
     fake.answerEverything(FakeLrclib::reply(200, track("Any", kSyncedFields)).heldBack());
     QNetworkAccessManager network;
-    LibraryJob job(network, quickOptions(music, fake.base()));
+    LibraryOptions options = quickOptions(music, fake.base());
+    options.jobs = 4;
+    LibraryJob job(network, options);
     QSignalSpy finished(&job, &LibraryJob::finished);
     ASSERT_TRUE(job.start(nullptr));
     ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 4; }, 10000));

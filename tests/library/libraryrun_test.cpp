@@ -78,14 +78,14 @@ protected:
     FakeLrclib fake;
 };
 
-// Ctrl+C while four requests are in flight: those four end and write their files, nothing
-// more is asked, no partial file is left and the summary says how far it came. The next run
+// Ctrl+C while four requests are in flight (--jobs 4): those four end and write their files,
+// nothing more is asked, no partial file is left and the summary says how far it came. The next run
 // asks only for the four songs left.
 TEST_F(LibraryProgramTest, AnInterruptedRunEndsItsRequestsAndTheNextOneGoesOn)
 {
     fake.answerEverything(FakeLrclib::reply(200, kSynced.sliced(1).chopped(1)).heldBack());
     QProcess first;
-    start(first);
+    start(first, {QStringLiteral("--jobs"), QStringLiteral("4")});
     ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 4; }, 20000))
         << first.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGINT), 0);
@@ -266,7 +266,7 @@ TEST_F(LibraryProgramTest, ASecondRunOnTheSameFolderIsRefused)
 {
     fake.answerEverything(FakeLrclib::reply(200, kSynced.sliced(1).chopped(1)).heldBack());
     QProcess first;
-    start(first);
+    start(first, {QStringLiteral("--jobs"), QStringLiteral("4")});
     ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() == 4; }, 20000))
         << first.readAllStandardError().toStdString();
     QProcess second;

@@ -20,8 +20,11 @@ TEST(DeploymentConfig, DefaultsNameNoRealSiteAndDistinctLabels)
     for (int i = 0; i < kSourceCount; ++i) {
         const SourceSite &site = config.sources[i];
         labels.insert(site.label);
-        if (kSiteRules[i].kind == SourceKind::Api)
+        // LRCLIB is named by [lrclib]; the song's own lyrics are on no host at all.
+        if (kSiteRules[i].kind == SourceKind::Api || kSiteRules[i].kind == SourceKind::Local) {
+            EXPECT_FALSE(site.label.isEmpty());
             continue;
+        }
         EXPECT_TRUE(site.address.host.endsWith(QLatin1String(".invalid")))
             << site.address.host.toStdString();
         EXPECT_EQ(site.address.port, 80);
@@ -30,6 +33,8 @@ TEST(DeploymentConfig, DefaultsNameNoRealSiteAndDistinctLabels)
     EXPECT_EQ(labels.size(), kSourceCount);
     // The one real service is LRCLIB, over HTTPS, asked unless the deployment says no.
     EXPECT_EQ(config.sources[kLrclibSource].label, QStringLiteral("LRCLIB"));
+    EXPECT_EQ(config.sources[kLocalSource].label, QStringLiteral("This file"));
+    EXPECT_EQ(config.sources[kLocalSource].address.host, QString());
     EXPECT_EQ(config.lrclibBase, QUrl(QStringLiteral("https://lrclib.net")));
     EXPECT_TRUE(config.lrclibEnabled);
 }
@@ -51,6 +56,8 @@ TEST(DeploymentConfig, TheLrclibSectionNamesItsAddressAndCanTurnItOff)
         {"no host", "[lrclib]\nbase = https://\n", "https://lrclib.net", true, 1},
         {"not a truth", "[lrclib]\nenabled = perhaps\n", "https://lrclib.net", true, 1},
         {"not a site section", "[source5]\nhost = x.example\n", "https://lrclib.net", true, 1},
+        {"the song's own lyrics are no site", "[source6]\nhost = x.example\n", "https://lrclib.net",
+         true, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

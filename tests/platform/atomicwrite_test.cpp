@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <limits.h>
 #include <sys/stat.h>
@@ -187,6 +188,177 @@ TEST(AtomicWrite, AReplacedFileKeepsItsPermissions)
     ASSERT_TRUE(QFile::link(path, folder.filePath(QStringLiteral("link"))));
     EXPECT_EQ(writeRefusal(folder.filePath(QStringLiteral("link"))),
               QStringLiteral("it is a symbolic link, and no file is written through one"));
+}
+
+// The times a file carries, to the nanosecond.
+struct Times {
+    timespec accessed{};
+    timespec modified{};
+};
+
+Times timesOf(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return {info.st_atim, info.st_mtim};
+}
+
+bool sameTime(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Sets a file's times to a moment in the past, so that any write shows.
+void ageFile(const QString &path)
+{
+    const timespec past[2] = {{1'000'000'000, 111}, {1'100'000'000, 222}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0);
+}
+
+// An edit that appends to the copy.
+CopyEdit appending(const QByteArray &more)
+{
+    return [more](const QString &copyPath) -> QString {
+        QFile copy(copyPath);
+        if (!copy.open(QIODevice::ReadWrite | QIODevice::Append) || copy.write(more) != more.size())
+            return QStringLiteral("cannot append");
+        return {};
+    };
+}
+
+// The edit sees the file's bytes; what it did takes the file's place with the file's
+// permissions and times, and nothing else is left in the folder.
+TEST(AtomicRewrite, TheEditedCopyTakesThePlaceWithTheFilesTimesAndPermissions)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("song.flac"));
+    ASSERT_TRUE(writeFile(path, "sound"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ageFile(path);
+    const Times before = timesOf(path);
+    QByteArray seen;
+    const RewriteOutcome outcome = rewriteFileAtomically(path, [&](const QString &copyPath) {
+        seen = fileBytes(copyPath);
+        return appending(" and tags")(copyPath);
+    });
+    EXPECT_EQ(int(outcome.end), int(RewriteOutcome::End::Rewritten)) << outcome.error.toStdString();
+    EXPECT_EQ(seen, "sound");
+    // Looked at before it is read here, which would mark it read.
+    const Times after = timesOf(path);
+    EXPECT_TRUE(sameTime(after.modified, before.modified));
+    EXPECT_TRUE(sameTime(after.accessed, before.accessed));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(fileBytes(path), "sound and tags");
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("song.flac")});
+}
+
+// Every way the file is left alone: it stays byte for byte and no copy is left behind.
+TEST(AtomicRewrite, WhatMayNotOrNeedNotBeRewrittenIsLeftAlone)
+{
+    using End = RewriteOutcome::End;
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> prepare;
+        // Runs during the edit, given the file's path.
+        std::function<void(const QString &path)> meanwhile;
+        std::function<std::optional<FileIdentity>(const QString &path)> expected;
+        End end;
+        const char *error;
+    };
+    const auto none = [](const QString &) {};
+    const auto noIdentity = [](const QString &) { return std::optional<FileIdentity>(); };
+    const Case cases[] = {
+        {"read-only",
+         [](const QString &path) { ::chmod(QFile::encodeName(path).constData(), 0444); }, none,
+         noIdentity, End::ReadOnly, "it is read-only"},
+        {"written to meanwhile", none,
+         [](const QString &path) {
+             QFile file(path);
+             file.open(QIODevice::Append);
+             file.write("!");
+         },
+         noIdentity, End::Changed, "it changed while its copy was edited"},
+        {"replaced meanwhile", none,
+         [](const QString &path) {
+             writeFile(path + QStringLiteral(".new"), "other");
+             ::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                      QFile::encodeName(path).constData());
+         },
+         noIdentity, End::Changed, "it changed while its copy was edited"},
+        {"touched meanwhile", none,
+         [](const QString &path) {
+             ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
+         },
+         noIdentity, End::Changed, "it changed while its copy was edited"},
+        {"removed meanwhile", none, [](const QString &path) { QFile::remove(path); }, noIdentity,
+         End::Changed, "it was removed while its copy was edited"},
+        {"not the file expected", none, none,
+         [](const QString &) { return std::optional<FileIdentity>(FileIdentity{}); }, End::Changed,
+         "it changed since it was read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("song.mp3"));
+        ASSERT_TRUE(writeFile(path, "sound"));
+        c.prepare(path);
+        const RewriteOutcome outcome = rewriteFileAtomically(
+            path,
+            [&](const QString &copyPath) {
+                c.meanwhile(path);
+                return appending(" and tags")(copyPath);
+            },
+            c.expected(path));
+        EXPECT_EQ(int(outcome.end), int(c.end));
+        EXPECT_EQ(outcome.error, QString::fromLatin1(c.error));
+        EXPECT_FALSE(fileBytes(path).contains("tags"));
+        const QStringList left =
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_LE(left.size(), 1) << left.join(u' ').toStdString();
+    }
+}
+
+TEST(AtomicRewrite, AnEditThatFailsOrWhatIsNoRegularFileChangesNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("song.ogg"));
+    ASSERT_TRUE(writeFile(path, "sound"));
+    ageFile(path);
+    const Times before = timesOf(path);
+    const RewriteOutcome refused = rewriteFileAtomically(path, [](const QString &copyPath) {
+        appending("half")(copyPath);
+        return QStringLiteral("did not read back");
+    });
+    EXPECT_EQ(int(refused.end), int(RewriteOutcome::End::EditFailed));
+    EXPECT_EQ(refused.error, QStringLiteral("did not read back"));
+    EXPECT_EQ(fileBytes(path), "sound");
+    EXPECT_TRUE(sameTime(timesOf(path).modified, before.modified));
+
+    const QString link = folder.filePath(QStringLiteral("link.ogg"));
+    const QString pipe = folder.filePath(QStringLiteral("pipe.ogg"));
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    int edits = 0;
+    for (const QString &other : {link, pipe, folder.path()}) {
+        SCOPED_TRACE(other.toStdString());
+        const RewriteOutcome outcome = rewriteFileAtomically(other, [&](const QString &) {
+            ++edits;
+            return QString();
+        });
+        EXPECT_EQ(int(outcome.end), int(RewriteOutcome::End::Failed));
+    }
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(kindAt(link), Kind::Link);
+    EXPECT_EQ(kindAt(pipe), Kind::Pipe);
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              3);
 }
 
 } // namespace

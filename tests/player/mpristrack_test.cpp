@@ -118,6 +118,22 @@ TEST(MprisTrack, MetadataAsPlayersSendItIsRead)
     }
 }
 
+// The song's address and the player's own lyrics reach the search, for "This file"; lyrics
+// longer than any song's are none.
+TEST(MprisTrack, TheAddressAndThePlayersLyricsAreHintsToo)
+{
+    const MprisTrack track =
+        mprisTrack(metadata({{"xesam:title", "Tune"},
+                             {"xesam:url", "file:///music/Band%20-%20Tune.flac"},
+                             {"xesam:asText", QVariant::fromValue(QDBusVariant("[00:01.00]La"))}}));
+    EXPECT_EQ(track.hints().url, QStringLiteral("file:///music/Band%20-%20Tune.flac"));
+    EXPECT_EQ(track.hints().asText, QStringLiteral("[00:01.00]La"));
+    const MprisTrack flooded = mprisTrack(
+        metadata({{"xesam:title", "Tune"}, {"xesam:asText", QString(1024 * 1024 + 1, u'a')}}));
+    EXPECT_EQ(flooded.hints().asText, QString());
+    EXPECT_EQ(mprisTrack(metadata({{"xesam:title", "Tune"}})).hints().asText, QString());
+}
+
 TEST(MprisTrack, TheSongKeyChangesWithTheTrackIdTheArtistsOrTheTitle)
 {
     MprisTrack track;

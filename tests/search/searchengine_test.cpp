@@ -429,8 +429,9 @@ TEST_F(SearchEngineTest, ASeventhPageSiteIsOneRowOfTheTable)
     EXPECT_EQ(seen.rows[0].engine, QStringLiteral("Seventh"));
     EXPECT_EQ(seen.rows[0].key, (RowKey{seventhIndex, 0}));
     EXPECT_EQ(seen.lyrics, QStringLiteral("First line\r\nSecond"));
+    // Its record is numbered by its place in the table, after the song's own lyrics.
     EXPECT_TRUE(fileBytes(engine->cacheFilePath())
-                    .endsWith("6:yes:High:Some Band:Hello World:First line\r\nSecond\x01\x02\x03"));
+                    .endsWith("7:yes:High:Some Band:Hello World:First line\r\nSecond\x01\x02\x03"));
 
     ASSERT_TRUE(search(QStringLiteral("Some Band"), QStringLiteral("Hello World")));
     EXPECT_TRUE(seen.finished.last().fromCache);

@@ -22,6 +22,7 @@ struct CatalogueTrack {
     int seconds = 0;
     QString plain;
     QString synced;
+    bool instrumental = false; // then it has no lyrics
 };
 
 // LRCLIB on loopback: a fake site that answers its two endpoints for one artist and song, and
@@ -62,13 +63,16 @@ public:
                                       hasWords(track.artist, value("artist_name"));
                 }
                 if (match)
-                    found.append(QJsonObject{{QStringLiteral("trackName"), track.title},
-                                             {QStringLiteral("artistName"), track.artist},
-                                             {QStringLiteral("albumName"), track.album},
-                                             {QStringLiteral("duration"), track.seconds},
-                                             {QStringLiteral("instrumental"), false},
-                                             {QStringLiteral("plainLyrics"), track.plain},
-                                             {QStringLiteral("syncedLyrics"), track.synced}});
+                    found.append(QJsonObject{
+                        {QStringLiteral("trackName"), track.title},
+                        {QStringLiteral("artistName"), track.artist},
+                        {QStringLiteral("albumName"), track.album},
+                        {QStringLiteral("duration"), track.seconds},
+                        {QStringLiteral("instrumental"), track.instrumental},
+                        {QStringLiteral("plainLyrics"),
+                         track.instrumental ? QJsonValue() : QJsonValue(track.plain)},
+                        {QStringLiteral("syncedLyrics"),
+                         track.instrumental ? QJsonValue() : QJsonValue(track.synced)}});
             }
             if (url.path() == QLatin1String("/api/search"))
                 return reply(200, QJsonDocument(found).toJson(QJsonDocument::Compact));

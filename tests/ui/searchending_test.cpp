@@ -255,6 +255,8 @@ TEST(SourceStates, AMarkIsNeverCutAndOnlyTheLongestNamesGiveWay)
         int right = -1;
         for (int i = 0; i < table.size(); ++i) {
             SCOPED_TRACE(i);
+            if (!table.row(i).available)
+                continue; // no mark: never asked, or asked without a box
             const QLabel *mark = row.mark(i);
             const QString ending = QLatin1Char(' ') + stateMark(row.state(i), 0);
             EXPECT_TRUE(mark->text().endsWith(ending)) << mark->text().toStdString();

@@ -65,6 +65,8 @@ TEST_F(SearchWindowTest, OpensReadyWithEmptyBoxesAndLabelledSourceBoxes)
     EXPECT_EQ(window->width(), toPixels(4935));
     const char *names[] = {"Check1", "Check2", "Check3", "Check4", "Check7", "Check9"};
     for (int i = 0; i < kSourceCount; ++i) {
+        if (!kSiteRules[i].enableBox)
+            continue; // the song's own lyrics have no box
         SCOPED_TRACE(names[i]);
         auto *box = window->findChild<QCheckBox *>(QString::fromLatin1(names[i]));
         EXPECT_NE(box, nullptr);
