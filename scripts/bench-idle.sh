@@ -27,6 +27,10 @@ for where in behind active; do
             until xdotool search --limit 1 --name "^Another program$" >/dev/null 2>&1; do
                 sleep 0.1
             done
+            # The search window comes after the splash and takes the focus: the other program
+            # is put in front once the start is over.
+            sleep 10
+            xdotool search --limit 1 --name "^Another program$" windowactivate --sync
         fi
         # The splash, the first paint and the thread pool Qt starts with it are over by then.
         sleep 40

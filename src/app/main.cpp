@@ -16,6 +16,7 @@
 #include "platform/standardoutput.h"
 #include "platform/terminationsignals.h"
 #include "platform/xcbwindowtitles.h"
+#include "platform/xcbwindowwatch.h"
 #include "player/mprisfollower.h"
 #include "search/searchengine.h"
 #include "ui/desktopshell.h"
@@ -137,8 +138,14 @@ int runWindows(const QString &home)
 
     // The player window can be seen only on an X11 display.
     std::unique_ptr<melvane::XcbWindowTitles> titles;
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    // Tells when one comes and goes, so that nothing asks the X server while none is there.
+    std::unique_ptr<melvane::XcbWindowWatch> windowWatch;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         titles = std::make_unique<melvane::XcbWindowTitles>();
+        windowWatch = std::make_unique<melvane::XcbWindowWatch>();
+        if (!windowWatch->connected())
+            windowWatch.reset();
+    }
 
     // MPRIS players on the session bus, on X11 and Wayland alike; without a bus, none.
     melvane::MprisFollower mpris(melvane::MprisFollower::sessionBusIfAny());
@@ -146,6 +153,7 @@ int runWindows(const QString &home)
 
     melvane::SearchWindow searchWindow(engine, prompts, shell, config);
     searchWindow.setWindowTitleSource(titles.get());
+    searchWindow.setPlayerWindowWatch(windowWatch.get());
     searchWindow.setMprisFollower(&mpris);
     // The autostarted program keeps the folder it was given.
     QStringList startArguments;

@@ -164,11 +164,13 @@ void SyncedFollowing::setReadInterval(int ms)
         m_position->setReadInterval(ms);
 }
 
-QString SyncedFollowing::besideSongPath() const
+namespace {
+
+// The local file at a player's address: an existing regular file, its name without a control
+// character; empty otherwise.
+QString regularSongFile(const QString &address)
 {
-    if (!m_following)
-        return {};
-    const QUrl url(m_followedUrl);
+    const QUrl url(address);
     if (!url.isLocalFile())
         return {};
     // "%0A" or "%00" in the address would make a name of two lines, or cut it short.
@@ -180,10 +182,27 @@ QString SyncedFollowing::besideSongPath() const
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    const QFileInfo song(path);
+    return path;
+}
+
+} // namespace
+
+QString SyncedFollowing::besideSongPath() const
+{
+    if (!m_following)
+        return {};
+    const QFileInfo song(regularSongFile(m_followedUrl));
     if (song.completeBaseName().isEmpty())
         return {};
     return song.dir().filePath(song.completeBaseName() + QStringLiteral(".lrc"));
+}
+
+QString SyncedFollowing::shownSongFile() const
+{
+    const MprisPlayer *player = m_follower ? m_follower->followed() : nullptr;
+    if (!player || !plays(*player))
+        return {};
+    return regularSongFile(player->track.url);
 }
 
 } // namespace melvane

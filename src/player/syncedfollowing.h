@@ -61,6 +61,10 @@ public:
     // Where lyrics with timings go beside the song followed: "<its name>.lrc" for an existing
     // regular file whose name holds no control character; empty otherwise.
     QString besideSongPath() const;
+    // The song file the followed player plays when it plays the song shown, whether its lyrics
+    // have timings or not: an existing regular file whose name holds no control character;
+    // empty otherwise.
+    QString shownSongFile() const;
 
     // Takes the position anew: the line it reaches, and aims at the next one.
     void sync();

@@ -1,5 +1,6 @@
 #include "lyricswindow.h"
 
+#include "library/embedlyrics.h"
 #include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -506,7 +508,11 @@ const FoundMatch *LyricsWindow::shownSyncedMatch() const
 
 void LyricsWindow::refreshFollowing()
 {
+    // Lyrics without timings are not followed, but their song is still known: they can go into
+    // its tags.
     const FoundMatch *match = shownSyncedMatch();
+    if (!match)
+        match = shownMatch();
     if (!match) {
         m_following->clear();
         return;
@@ -554,6 +560,47 @@ void LyricsWindow::saveBesideSong()
         showNote(*note);
 }
 
+const FoundMatch *LyricsWindow::shownMatch() const
+{
+    if (m_ownTimings)
+        return &*m_ownTimings;
+    const SearchResult row = shownRow();
+    return row.key.isValid() ? m_engine.matchOfRow(row) : nullptr;
+}
+
+QString LyricsWindow::tagsSongPath() const
+{
+    const FoundMatch *match = shownMatch();
+    return match && !match->lyrics.trimmed().isEmpty() ? m_following->shownSongFile() : QString();
+}
+
+void LyricsWindow::saveIntoTags()
+{
+    const QString path = tagsSongPath();
+    const FoundMatch *match = shownMatch();
+    if (path.isEmpty() || !match) {
+        m_prompts.message(QStringLiteral("Lyrics are saved into the song's tags when they are "
+                                         "the lyrics of a song the player plays from a file."),
+                          PromptIcon::Information);
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    EmbedOutcome outcome = embedLyrics(path, *match, false);
+    if (outcome.end == EmbedOutcome::End::HadLyrics) {
+        if (!m_prompts.askYesNo(name + QStringLiteral(" holds lyrics in its tags already. "
+                                                      "Replace them?")))
+            return;
+        outcome = embedLyrics(path, *match, true);
+    }
+    if (outcome.embedded()) {
+        showNote(QStringLiteral("Saved into the tags of ") + name);
+        return;
+    }
+    m_prompts.message(QStringLiteral("The lyrics could not be saved into the tags of ") + name +
+                          QStringLiteral(": ") + outcome.reason + u'.',
+                      PromptIcon::Critical);
+}
+
 void LyricsWindow::showContextMenu(const QPoint &at)
 {
     // Shown without waiting in a loop of its own; it goes when it closes.
@@ -563,6 +610,9 @@ void LyricsWindow::showContextMenu(const QPoint &at)
     QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
                                       &LyricsWindow::saveBesideSong);
     beside->setEnabled(!besideSongPath().isEmpty());
+    QAction *tags = menu->addAction(QStringLiteral("Save into the song's tags"), this,
+                                    &LyricsWindow::saveIntoTags);
+    tags->setEnabled(!tagsSongPath().isEmpty());
     QAction *timing = menu->addAction(QStringLiteral("Time these lyrics\u2026"), this,
                                       &LyricsWindow::openTimingEditor);
     timing->setEnabled(!m_Text1->toPlainText().trimmed().isEmpty());

@@ -107,6 +107,12 @@ public:
     // (xesam:url is what the player says, and is believed only for an existing regular file
     // whose name holds no control character).
     QString besideSongPath() const;
+    // Writes the lyrics shown, with their timings when they have them, into the tags of the song
+    // the player plays from a file, asking before it replaces lyrics there.
+    void saveIntoTags();
+    // The song saveIntoTags writes into; empty when it cannot: the lyrics shown are not those of
+    // a song the followed player plays from a file.
+    QString tagsSongPath() const;
     // "Time these lyrics…": the timing editor for the lyrics shown, one at a time.
     void openTimingEditor();
     TimingEditor *timingEditor() const;
@@ -163,6 +169,8 @@ private:
     void refreshFollowing();
     SearchResult shownRow() const;
     const FoundMatch *shownSyncedMatch() const;
+    // The lyrics shown, timed or not.
+    const FoundMatch *shownMatch() const;
     void showNote(const QString &note);
     void showContextMenu(const QPoint &at);
     // The artist and song of the row shown, else of the search; empty before any.

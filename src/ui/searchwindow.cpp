@@ -4,6 +4,7 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/websearch.h"
+#include "platform/xcbwindowwatch.h"
 #include "player/mprisfollower.h"
 #include "results/lyricscache.h"
 #include "search/searchengine.h"
@@ -210,6 +211,7 @@ void SearchWindow::connectEngine()
     connect(&m_engine, &SearchEngine::searchFinished, this, [this] {
         showSearchReady();
         lyricsWindow()->showStatus(m_engine.state().statusText);
+        updatePlayerTick();
     });
     connect(&m_watch, &PlayerWatch::shownChanged, this, [this](const QString &shown) {
         lyricsWindow()->showPlayerSong(shown);
@@ -223,6 +225,7 @@ void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
     lyricsWindow()->clearResults();
     setNames(artist, song);
     showSearchBusy();
+    updatePlayerTick();
     collapseToCompact();
     if (m_engine.options().popupOnSearch)
         popUpLyricsWindow();
@@ -302,12 +305,51 @@ void SearchWindow::setPollInterval(int ms)
 
 void SearchWindow::startPlayerTick()
 {
-    m_Timer1->start();
+    m_tickWanted = true;
+    updatePlayerTick();
 }
 
 void SearchWindow::stopPlayerTick()
 {
+    m_tickWanted = false;
     m_Timer1->stop();
+}
+
+void SearchWindow::setWindowTitleSource(WindowTitleSource *titles)
+{
+    m_watch.setTitleSource(titles);
+    m_hasTitleSource = titles != nullptr;
+    updatePlayerTick();
+}
+
+void SearchWindow::setPlayerWindowWatch(const XcbWindowWatch *watch)
+{
+    if (m_windowWatch)
+        disconnect(m_windowWatch, nullptr, this, nullptr);
+    m_windowWatch = watch;
+    if (m_windowWatch) {
+        connect(m_windowWatch, &XcbWindowWatch::playerWindowChanged, this,
+                &SearchWindow::updatePlayerTick);
+    }
+    updatePlayerTick();
+}
+
+// Idle, with no player window to read, the tick has nothing to do: it rests, and the window
+// watch's events or the next search wake it.
+void SearchWindow::updatePlayerTick()
+{
+    const bool playerWindow =
+        m_hasTitleSource && (!m_windowWatch || m_windowWatch->hasPlayerWindow());
+    const bool wanted = m_tickWanted && (playerWindow || m_engine.isSearching());
+    if (wanted == m_Timer1->isActive())
+        return;
+    if (wanted) {
+        m_Timer1->start();
+    } else {
+        m_Timer1->stop();
+        // What the last tick would have read: the player window gone, or the search ended.
+        onTick();
+    }
 }
 
 bool SearchWindow::isPlayerTickRunning() const

@@ -30,6 +30,7 @@ class SearchEngine;
 class Shell;
 class WindowPrompts;
 class WindowTitleSource;
+class XcbWindowWatch;
 
 // The search window: artist and song boxes, the search and stop pictures and, in its settings
 // panel, the source and option boxes. It carries the timer Timer1 that follows the player and
@@ -54,16 +55,21 @@ public:
     LyricsWindow *lyricsWindow();
     bool hasLyricsWindow() const { return m_lyricsWindow != nullptr; }
 
-    // Timer1, the tick that watches the player and shows the search's status.
+    // Timer1, the tick that watches the player and shows the search's status. Started, it runs
+    // while a search runs or a player window may be there: always without a window watch, only
+    // while it sees one with it.
     void setPollInterval(int ms);
     void startPlayerTick();
     void stopPlayerTick();
     bool isPlayerTickRunning() const;
+    // What tells when a player window comes and goes, so that the tick can rest without one;
+    // nullptr: none, the tick looks for it.
+    void setPlayerWindowWatch(const XcbWindowWatch *watch);
 
     PlayerState &player() { return m_watch.state(); }
     AutoGet &autoget() { return m_autoget; }
     // Where the player window is looked for; nullptr: nowhere.
-    void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
+    void setWindowTitleSource(WindowTitleSource *titles);
     // The MPRIS players, followed before the player window; nullptr: none.
     void setMprisFollower(const MprisFollower *follower);
     const MprisFollower *mprisFollower() const { return m_mpris; }
@@ -181,6 +187,7 @@ private:
 
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
+    void updatePlayerTick();
     // The search's options as a box says, through the one mapping the settings file uses.
     void takeOptions(const SettingsRecord &box);
     void onSourceChanged(int index);
@@ -211,6 +218,9 @@ private:
     QLabel *m_Image10 = nullptr;
     SearchSettingsPanel *m_panel = nullptr;
     QTimer *m_Timer1 = nullptr;
+    bool m_tickWanted = false;
+    bool m_hasTitleSource = false;
+    const XcbWindowWatch *m_windowWatch = nullptr;
     LyricsWindow *m_lyricsWindow = nullptr;
     const MprisFollower *m_mpris = nullptr;
     ProgramTray *m_tray = nullptr;

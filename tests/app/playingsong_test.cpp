@@ -1,6 +1,6 @@
 // melvane --now-playing and --search-playing against a fake MPRIS player on the private bus
 // and the fake lyrics sites.
-#include "library/songfiles.h"
+#include "support/songfiles.h"
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
 #include "support/fixtures.h"

@@ -6,7 +6,7 @@
 #include "library/libraryjob.h"
 #include "library/libraryreport.h"
 #include "musicfiles.h"
-#include "songfiles.h"
+#include "support/songfiles.h"
 #include "support/fakelrclib.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"

@@ -3,7 +3,7 @@
 #include "library/audiotags.h"
 #include "library/songlyrics.h"
 #include "musicfiles.h"
-#include "songfiles.h"
+#include "support/songfiles.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 

@@ -1,4 +1,5 @@
 #include "platform/xcbwindowtitles.h"
+#include "platform/xcbwindowwatch.h"
 
 #include "search/searchengine.h"
 #include "support/fivesites.h"
@@ -139,3 +140,34 @@ TEST_F(PlayerFollowTest, TheLabelFollowsThePlayerAndAutoGetSearchesEachNewSong)
 }
 
 } // namespace
+
+// With the window watch, the tick runs only while there is something to read: a player window,
+// or a search's status. The label still follows the player through it.
+TEST_F(PlayerFollowTest, WithAWindowWatchTheTickRestsWhileNoPlayerWindowIsThere)
+{
+    XcbWindowWatch watch;
+    ASSERT_TRUE(watch.connected());
+    window->setPlayerWindowWatch(&watch);
+    EXPECT_FALSE(window->isPlayerTickRunning()) << "no player window, no search";
+
+    auto player = std::make_unique<X11Window>();
+    ASSERT_TRUE(player->ok());
+    player->setTitle(QStringLiteral("4. Some Band - Hello - Winamp"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isPlayerTickRunning(); }, 5000));
+    EXPECT_TRUE(shows(QStringLiteral("Some Band - Hello")));
+
+    player.reset();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isPlayerTickRunning(); }, 5000));
+    EXPECT_EQ(window->lyricsWindow()->playerLine(), QStringLiteral("N/A"))
+        << "the tick's last look saw the player go";
+
+    // A search by hand wakes it for its status, and it rests again once the search ends.
+    sites[0]->setScript(SiteScript::silence());
+    window->setNames(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    window->search();
+    ASSERT_TRUE(engine->isSearching());
+    EXPECT_TRUE(window->isPlayerTickRunning());
+    window->stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !engine->isSearching(); }, 5000));
+    EXPECT_FALSE(window->isPlayerTickRunning());
+}

@@ -7,6 +7,7 @@
 #include "support/fivesites.h"
 #include "support/fixtures.h"
 #include "support/scriptedwindowprompts.h"
+#include "support/songfiles.h"
 #include "support/testenv.h"
 #include "support/windowfixture.h"
 #include "ui/lyricsfollow.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -404,6 +406,100 @@ TEST_F(SyncedLyricsTest, SavedBesideTheSongThePlayerNamesAndNeverOverAnotherFile
     EXPECT_EQ(prompts.shown[0].text,
               QStringLiteral("Lyrics with timings are saved beside the song when they follow a "
                              "song the player plays from a file."));
+}
+
+// The lyrics shown go into the tags of the song the player plays from a file, timed or not; the
+// sound stays as it was, and lyrics there already are replaced only when the person says so.
+// Read back by mutagen, not TagLib.
+TEST_F(SyncedLyricsTest, SavedIntoTheTagsOfTheSongThePlayerPlaysAndNeverOverItsLyricsUnasked)
+{
+    ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
+    ASSERT_TRUE(QFile::remove(songFile));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("library/silence.flac")), songFile));
+    ASSERT_TRUE(QFile::setPermissions(songFile, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray sound = soundChecksum(songFile);
+    ASSERT_FALSE(sound.isEmpty()) << "the test needs ffmpeg";
+    EXPECT_EQ(window->tagsSongPath(), songFile);
+
+    // The lyrics box's menu offers it.
+    Q_EMIT box()->customContextMenuRequested(QPoint(10, 10));
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        },
+        kWaitMs));
+    const auto closeMenu = qScopeGuard([&] {
+        if (QWidget *open = QApplication::activePopupWidget())
+            open->close();
+    });
+    QAction *intoTags = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("Save into the song's tags"))
+            intoTags = action;
+    }
+    ASSERT_NE(intoTags, nullptr);
+    EXPECT_TRUE(intoTags->isEnabled());
+    intoTags->trigger();
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(window->statusLine(),
+              QStringLiteral("Saved into the tags of Some Band - Hello.flac"));
+    QJsonObject tags = mutagenTags(songFile);
+    EXPECT_EQ(tags[QStringLiteral("LYRICS")].toArray(),
+              QJsonArray{QString::fromUtf8(kSynced).trimmed()});
+    EXPECT_EQ(tags[QStringLiteral("UNSYNCEDLYRICS")].toArray(),
+              QJsonArray{QStringLiteral("Morning comes in grey")});
+    EXPECT_EQ(soundChecksum(songFile), sound);
+
+    // Other lyrics for the same song, without timings: asked first, kept when told no.
+    lrclib.answerEverything(FakeLrclib::reply(
+        200, R"({"id":7,"trackName":"Hello","artistName":"Some Band","albumName":"First",)"
+             R"("duration":201.4,"instrumental":false,"plainLyrics":"Only words",)"
+             R"("syncedLyrics":null})"));
+    QFile::remove(engine->cacheFilePath());
+    window->clearResults();
+    engine->startSearch(QStringLiteral("Some Band"), QStringLiteral("Hello"));
+    ASSERT_TRUE(waitUntil([this] { return !engine->isSearching(); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([this] { return window->tagsSongPath() == songFile; }, kWaitMs));
+    prompts.yesAnswers = {false};
+    window->saveIntoTags();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions[0], QStringLiteral("Some Band - Hello.flac holds lyrics in its "
+                                                   "tags already. Replace them?"));
+    EXPECT_EQ(mutagenTags(songFile)[QStringLiteral("UNSYNCEDLYRICS")].toArray(),
+              QJsonArray{QStringLiteral("Morning comes in grey")});
+    prompts.yesAnswers = {true};
+    window->saveIntoTags();
+    tags = mutagenTags(songFile);
+    EXPECT_EQ(tags[QStringLiteral("LYRICS")].toArray(), QJsonArray{QStringLiteral("Only words")});
+    EXPECT_EQ(tags[QStringLiteral("UNSYNCEDLYRICS")].toArray(),
+              QJsonArray{QStringLiteral("Only words")});
+    EXPECT_EQ(soundChecksum(songFile), sound);
+
+    // A song the person may not write is left as it is, and they are told why.
+    ASSERT_TRUE(QFile::setPermissions(songFile, QFile::ReadOwner));
+    prompts.yesAnswers = {true};
+    window->saveIntoTags();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith(
+        QStringLiteral("The lyrics could not be saved into the tags of Some Band - Hello.flac: ")))
+        << prompts.shown[0].text.toStdString();
+    EXPECT_EQ(mutagenTags(songFile)[QStringLiteral("LYRICS")].toArray(),
+              QJsonArray{QStringLiteral("Only words")});
+
+    // The same song from a stream has no tags to write.
+    QVariantMap streamed = player->metadata();
+    streamed.insert(QStringLiteral("xesam:url"), QStringLiteral("https://radio.invalid/live"));
+    player->setMetadata(streamed);
+    ASSERT_TRUE(waitUntil([this] { return window->tagsSongPath().isEmpty(); }, kWaitMs));
+    prompts.shown.clear();
+    window->saveIntoTags();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(prompts.shown[0].text,
+              QStringLiteral("Lyrics are saved into the song's tags when they are the lyrics of "
+                             "a song the player plays from a file."));
 }
 
 TEST_F(SyncedLyricsTest, ARowWithoutTimingsShowsItsPlainLyricsWhileTheSongPlays)
