@@ -25,6 +25,8 @@ MainMenu::MainMenu(QObject *parent)
     topleftmenu->addSeparator();
     settings = topleftmenu->addAction(QStringLiteral("Settings"));
     lyrics = topleftmenu->addAction(QStringLiteral("Lyrics"));
+    desktopLine = topleftmenu->addAction(QStringLiteral("Lyrics on the desktop"));
+    desktopLine->setCheckable(true);
     musicfolder = topleftmenu->addAction(QStringLiteral("Lyrics for a music folder…"));
     topleftmenu->addSeparator();
     updatep = topleftmenu->addAction(QStringLiteral("Check for updates.."));

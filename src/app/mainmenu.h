@@ -24,6 +24,7 @@ public:
     QAction *vhist = nullptr;
     QAction *settings = nullptr;
     QAction *lyrics = nullptr;
+    QAction *desktopLine = nullptr;
     QAction *musicfolder = nullptr;
     QAction *updatep = nullptr;
 };

@@ -66,6 +66,12 @@ MainMenu &ProgramShell::mainMenu()
         connect(m_menu->settings, &QAction::triggered, &m_search,
                 &SearchWindow::toggleSettingsPanel);
         connect(m_menu->lyrics, &QAction::triggered, &m_search, &SearchWindow::toggleLyricsWindow);
+        connect(m_menu->desktopLine, &QAction::triggered, this,
+                [this](bool wanted) { m_search.lyricsWindow()->setDesktopLineWanted(wanted); });
+        connect(m_menu->topleftmenu, &QMenu::aboutToShow, this, [this] {
+            m_menu->desktopLine->setChecked(m_search.hasLyricsWindow() &&
+                                            m_search.lyricsWindow()->isDesktopLineWanted());
+        });
         connect(m_menu->updatep, &QAction::triggered, this, &ProgramShell::promptForUpdate);
         connect(m_menu->musicfolder, &QAction::triggered, this,
                 &ProgramShell::lyricsForMusicFolder);

@@ -1,6 +1,5 @@
 #include "lyricswindow.h"
 
-#include "library/embedlyrics.h"
 #include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
@@ -10,6 +9,7 @@
 #include "search/searchengine.h"
 #include "ui/artwork.h"
 #include "ui/boxstate.h"
+#include "ui/desktopline.h"
 #include "ui/fittedlabel.h"
 #include "ui/fontchoice.h"
 #include "ui/imagebutton.h"
@@ -20,17 +20,14 @@
 #include "ui/resultlist.h"
 #include "ui/sourcestaterow.h"
 #include "ui/sourcestates.h"
-#include "ui/timingeditor.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -541,24 +538,7 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
     showNote(lrc::offsetLabel(offset));
 }
 
-QString LyricsWindow::besideSongPath() const
-{
-    return shownSyncedMatch() ? m_following->besideSongPath() : QString();
-}
-
-void LyricsWindow::saveBesideSong()
-{
-    const QString path = besideSongPath();
-    const FoundMatch *match = shownSyncedMatch();
-    if (path.isEmpty() || !match) {
-        m_prompts.message(QStringLiteral("Lyrics with timings are saved beside the song when "
-                                         "they follow a song the player plays from a file."),
-                          PromptIcon::Information);
-        return;
-    }
-    if (const std::optional<QString> note = lyricsexport::saveBesideSong(m_prompts, path, *match))
-        showNote(*note);
-}
+LyricsWindow::~LyricsWindow() = default;
 
 const FoundMatch *LyricsWindow::shownMatch() const
 {
@@ -566,82 +546,6 @@ const FoundMatch *LyricsWindow::shownMatch() const
         return &*m_ownTimings;
     const SearchResult row = shownRow();
     return row.key.isValid() ? m_engine.matchOfRow(row) : nullptr;
-}
-
-QString LyricsWindow::tagsSongPath() const
-{
-    const FoundMatch *match = shownMatch();
-    return match && !match->lyrics.trimmed().isEmpty() ? m_following->shownSongFile() : QString();
-}
-
-void LyricsWindow::saveIntoTags()
-{
-    const QString path = tagsSongPath();
-    const FoundMatch *match = shownMatch();
-    if (path.isEmpty() || !match) {
-        m_prompts.message(QStringLiteral("Lyrics are saved into the song's tags when they are "
-                                         "the lyrics of a song the player plays from a file."),
-                          PromptIcon::Information);
-        return;
-    }
-    const QString name = QFileInfo(path).fileName();
-    EmbedOutcome outcome = embedLyrics(path, *match, false);
-    if (outcome.end == EmbedOutcome::End::HadLyrics) {
-        if (!m_prompts.askYesNo(name + QStringLiteral(" holds lyrics in its tags already. "
-                                                      "Replace them?")))
-            return;
-        outcome = embedLyrics(path, *match, true);
-    }
-    if (outcome.embedded()) {
-        showNote(QStringLiteral("Saved into the tags of ") + name);
-        return;
-    }
-    m_prompts.message(QStringLiteral("The lyrics could not be saved into the tags of ") + name +
-                          QStringLiteral(": ") + outcome.reason + u'.',
-                      PromptIcon::Critical);
-}
-
-void LyricsWindow::showContextMenu(const QPoint &at)
-{
-    // Shown without waiting in a loop of its own; it goes when it closes.
-    QMenu *menu = m_Text1->createStandardContextMenu(at);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addSeparator();
-    QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
-                                      &LyricsWindow::saveBesideSong);
-    beside->setEnabled(!besideSongPath().isEmpty());
-    QAction *tags = menu->addAction(QStringLiteral("Save into the song's tags"), this,
-                                    &LyricsWindow::saveIntoTags);
-    tags->setEnabled(!tagsSongPath().isEmpty());
-    QAction *timing = menu->addAction(QStringLiteral("Time these lyrics\u2026"), this,
-                                      &LyricsWindow::openTimingEditor);
-    timing->setEnabled(!m_Text1->toPlainText().trimmed().isEmpty());
-    menu->popup(m_Text1->viewport()->mapToGlobal(at));
-}
-
-void LyricsWindow::openTimingEditor()
-{
-    if (!m_timingEditor) {
-        const FoundMatch *match = m_engine.matchOfRow(shownRow());
-        const FoundMatch *synced = shownSyncedMatch();
-        const auto [artist, song] = shownSong();
-        const SourceRow &lrclib = m_engine.sourceTable().row(kLrclibSource);
-        m_timingEditor = new TimingEditor(
-            synced ? synced->synced : lyricsText(),
-            {artist, song, match ? match->album : QString(), match ? match->seconds : 0},
-            m_following->follower(), m_prompts,
-            {lrclib.apiBase, lrclib.apiUserAgent, lrclib.available}, this);
-        m_timingEditor->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_timingEditor, &TimingEditor::useRequested, this, &LyricsWindow::showOwnTimings);
-    }
-    m_timingEditor->show();
-    m_timingEditor->raise();
-    m_timingEditor->activateWindow();
-}
-
-TimingEditor *LyricsWindow::timingEditor() const
-{
-    return m_timingEditor;
 }
 
 void LyricsWindow::showOwnTimings(const QString &lrc)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -30,6 +31,7 @@ class ResultList;
 class SearchEngine;
 class SourceStateRow;
 class SyncedFollowing;
+class DesktopLine;
 class TimingEditor;
 class WindowPrompts;
 
@@ -42,6 +44,7 @@ public:
     // lyricsFont and handCursor come from the search window's artist box and stop picture.
     LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const QFont &lyricsFont,
                  const QCursor &handCursor, QWidget *parent = nullptr);
+    ~LyricsWindow() override;
 
     static constexpr int kDesignWidthTwips = 9270;
     static constexpr int kDesignHeightTwips = 8685;
@@ -55,6 +58,12 @@ public:
     void setMprisFollower(const MprisFollower *follower);
     const LyricsFollow &follow() const { return *m_follow; }
     const SyncedFollowing &following() const { return *m_following; }
+    // The lyrics on the desktop: the line being sung over every window, shown while wanted.
+    // Made on first use.
+    DesktopLine &desktopLine();
+    bool hasDesktopLine() const { return m_desktopLine != nullptr; }
+    void setDesktopLineWanted(bool wanted);
+    bool isDesktopLineWanted() const;
     const MprisPosition *playerPosition() const;
 
     // Empties the result list, the lyrics box and what it said of the last search; the sources'
@@ -140,6 +149,8 @@ Q_SIGNALS:
     void storeSearchRequested();
     // The autoget box changed, by a click or by setAutogetBox.
     void autogetBoxChanged(BoxState state);
+    // The desktop line was asked for or taken away, or moved, sized or locked by hand.
+    void desktopLineChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -199,6 +210,7 @@ private:
     // "Label (reason)" of each source the search could not reach, by index.
     std::array<QString, kMaxSources> m_failedSources;
     SyncedFollowing *m_following = nullptr;
+    std::unique_ptr<DesktopLine> m_desktopLine;
     bool m_choosing = true; // a row shown now is the person's choice
     LyricsFollow *m_follow = nullptr;
     QTimer *m_noteShown = nullptr;

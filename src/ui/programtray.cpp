@@ -20,12 +20,23 @@ QMenu *ProgramTray::menu()
                 &ProgramTray::showRequested);
         connect(m_menu->addAction(QStringLiteral("Search the playing song")), &QAction::triggered,
                 this, &ProgramTray::searchPlayingRequested);
+        m_desktopLine = m_menu->addAction(QStringLiteral("Lyrics on the desktop"));
+        m_desktopLine->setCheckable(true);
+        m_desktopLine->setChecked(m_desktopLineTicked);
+        connect(m_desktopLine, &QAction::triggered, this, &ProgramTray::desktopLineToggled);
         m_menu->addSeparator();
         QAction *quit = m_menu->addAction(QStringLiteral("Quit"));
         quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
         connect(quit, &QAction::triggered, this, &ProgramTray::quitRequested);
     }
     return m_menu;
+}
+
+void ProgramTray::setDesktopLineTicked(bool ticked)
+{
+    m_desktopLineTicked = ticked;
+    if (m_desktopLine)
+        m_desktopLine->setChecked(ticked);
 }
 
 void ProgramTray::sendToTray(QWidget &window, QWidget *companion, const QString &tip)

@@ -4,12 +4,14 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+class QAction;
 class QMenu;
 class QWidget;
 
 namespace melvane {
 
-// The icon the windows leave in the tray, with its menu: Show, Search the playing song, Quit.
+// The icon the windows leave in the tray, with its menu: Show, Search the playing song, Lyrics
+// on the desktop, Quit.
 // It is there only while the windows are in the tray; a click on it asks for them back.
 class ProgramTray final : public QObject {
     Q_OBJECT
@@ -26,12 +28,15 @@ public:
     // The icon while it is shown; nullptr otherwise.
     QSystemTrayIcon *icon() const { return m_icon; }
     void setToolTip(const QString &tip);
+    // Ticks "Lyrics on the desktop" as the line is wanted or not.
+    void setDesktopLineTicked(bool ticked);
 
 Q_SIGNALS:
     // A click or a double click on the icon.
     void clicked();
     void showRequested();
     void searchPlayingRequested();
+    void desktopLineToggled(bool wanted);
     void quitRequested();
 
 private:
@@ -42,6 +47,8 @@ private:
     QWidget &m_menuOwner;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
+    QAction *m_desktopLine = nullptr;
+    bool m_desktopLineTicked = false;
     bool m_companionHidden = false; // the companion went to the tray with the window
 };
 

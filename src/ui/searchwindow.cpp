@@ -4,7 +4,6 @@
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/websearch.h"
-#include "platform/xcbwindowwatch.h"
 #include "player/mprisfollower.h"
 #include "results/lyricscache.h"
 #include "search/searchengine.h"
@@ -94,6 +93,8 @@ void SearchWindow::setUpWindow()
         search();
     });
     connect(m_tray, &ProgramTray::quitRequested, this, &SearchWindow::exitRequested);
+    connect(m_tray, &ProgramTray::desktopLineToggled, this,
+            [this](bool wanted) { lyricsWindow()->setDesktopLineWanted(wanted); });
 }
 
 // Drag by its picture; its three buttons at the right, the program's menu at the left.
@@ -191,17 +192,6 @@ void SearchWindow::buildSettingsPanel()
     connect(m_panel, &SearchSettingsPanel::skinRequested, this, &SearchWindow::skinRequested);
 }
 
-// Follows the player and shows the search's status.
-void SearchWindow::buildTimer()
-{
-    m_Timer1 = new QTimer(this);
-    m_Timer1->setObjectName(QStringLiteral("Timer1"));
-    m_Timer1->setInterval(kPollIntervalMs);
-    // A coarse timer may drift by a twentieth of its interval; the tick should keep its pace.
-    m_Timer1->setTimerType(Qt::PreciseTimer);
-    connect(m_Timer1, &QTimer::timeout, this, &SearchWindow::onTick);
-}
-
 void SearchWindow::connectEngine()
 {
     m_autoget.setBoxFiller(
@@ -231,13 +221,6 @@ void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
         popUpLyricsWindow();
 }
 
-// The player watch, then the search's status, unless the watch has just started a search.
-void SearchWindow::onTick()
-{
-    if (!m_autoget.look())
-        lyricsWindow()->showStatus(m_engine.state().statusText);
-}
-
 // Each window holds its own keys: a key is heard in the window that is active, so the two never
 // compete, and they work while the other window is hidden.
 void SearchWindow::addProgramKeys(QWidget *window)
@@ -263,25 +246,6 @@ SearchWindow::~SearchWindow()
     delete m_lyricsWindow;
 }
 
-void SearchWindow::setMprisFollower(const MprisFollower *follower)
-{
-    if (m_mpris) {
-        disconnect(m_mpris, nullptr, &m_autoget, nullptr);
-        disconnect(m_mpris, nullptr, this, nullptr);
-    }
-    m_mpris = follower;
-    m_watch.setMprisFollower(follower);
-    // A player's news is looked at when it comes, not at the next tick.
-    if (m_mpris) {
-        connect(m_mpris, &MprisFollower::changed, &m_autoget, &AutoGet::look);
-        // Another player may take over with the same song.
-        connect(m_mpris, &MprisFollower::changed, this, &SearchWindow::showFollowing);
-    }
-    if (m_lyricsWindow)
-        m_lyricsWindow->setMprisFollower(follower);
-    showFollowing();
-}
-
 LyricsWindow *SearchWindow::lyricsWindow()
 {
     if (!m_lyricsWindow) {
@@ -292,69 +256,12 @@ LyricsWindow *SearchWindow::lyricsWindow()
                 &SearchWindow::searchCdsByArtist);
         connect(m_lyricsWindow, &LyricsWindow::autogetBoxChanged, this,
                 &SearchWindow::onAutogetChange);
+        connect(m_lyricsWindow, &LyricsWindow::desktopLineChanged, this,
+                [this] { m_tray->setDesktopLineTicked(m_lyricsWindow->isDesktopLineWanted()); });
         addProgramKeys(m_lyricsWindow);
         m_lyricsWindow->setMprisFollower(m_mpris);
     }
     return m_lyricsWindow;
-}
-
-void SearchWindow::setPollInterval(int ms)
-{
-    m_Timer1->setInterval(ms);
-}
-
-void SearchWindow::startPlayerTick()
-{
-    m_tickWanted = true;
-    updatePlayerTick();
-}
-
-void SearchWindow::stopPlayerTick()
-{
-    m_tickWanted = false;
-    m_Timer1->stop();
-}
-
-void SearchWindow::setWindowTitleSource(WindowTitleSource *titles)
-{
-    m_watch.setTitleSource(titles);
-    m_hasTitleSource = titles != nullptr;
-    updatePlayerTick();
-}
-
-void SearchWindow::setPlayerWindowWatch(const XcbWindowWatch *watch)
-{
-    if (m_windowWatch)
-        disconnect(m_windowWatch, nullptr, this, nullptr);
-    m_windowWatch = watch;
-    if (m_windowWatch) {
-        connect(m_windowWatch, &XcbWindowWatch::playerWindowChanged, this,
-                &SearchWindow::updatePlayerTick);
-    }
-    updatePlayerTick();
-}
-
-// Idle, with no player window to read, the tick has nothing to do: it rests, and the window
-// watch's events or the next search wake it.
-void SearchWindow::updatePlayerTick()
-{
-    const bool playerWindow =
-        m_hasTitleSource && (!m_windowWatch || m_windowWatch->hasPlayerWindow());
-    const bool wanted = m_tickWanted && (playerWindow || m_engine.isSearching());
-    if (wanted == m_Timer1->isActive())
-        return;
-    if (wanted) {
-        m_Timer1->start();
-    } else {
-        m_Timer1->stop();
-        // What the last tick would have read: the player window gone, or the search ended.
-        onTick();
-    }
-}
-
-bool SearchWindow::isPlayerTickRunning() const
-{
-    return m_Timer1->isActive();
 }
 
 bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
@@ -409,30 +316,10 @@ void SearchWindow::minimiseToTray()
     m_tray->sendToTray(*this, m_lyricsWindow, trayToolTip());
 }
 
-QString SearchWindow::followedSong() const
-{
-    const QString shown = m_watch.state().winampSong.trimmed();
-    if (shown == QStringLiteral("N/A"))
-        return {};
-    return shown;
-}
-
 QString SearchWindow::trayToolTip() const
 {
     const QString song = followedSong();
     return song.isEmpty() ? QString::fromLatin1(kAppTitle) : song;
-}
-
-QString SearchWindow::followingLine() const
-{
-    return m_titleBar->following();
-}
-
-// While auto-get follows a player, the title says which song.
-void SearchWindow::showFollowing()
-{
-    m_titleBar->showFollowing(melvane::followingLine(
-        m_engine.autogetOn(), m_mpris ? m_mpris->followed() : nullptr, followedSong()));
 }
 
 QSystemTrayIcon *SearchWindow::trayIcon() const
@@ -627,27 +514,6 @@ void SearchWindow::applyAutostart()
                                          Autostart::commandLine(m_autostartCommand));
     else
         m_autostart->deleteRegistryValue(kMachineRoot, kRunKey, QString::fromLatin1(kAppTitle));
-}
-
-void SearchWindow::onAutogett1Change()
-{
-    if (!player().autogetSyncing)
-        lyricsWindow()->setAutogetBox(option(OptionBox::AutoGet));
-}
-
-// The lyrics window's box holds the option; the search window's box mirrors it.
-void SearchWindow::onAutogetChange()
-{
-    PlayerState &state = player();
-    const BoxState value = lyricsWindow()->autogetBox();
-    state.autogetSyncing = true;
-    m_panel->setOption(OptionBox::AutoGet, value);
-    const bool on = value == BoxState::Checked;
-    m_engine.setAutogetOn(on);
-    m_Text1->setEnabled(!on);
-    m_Text2->setEnabled(!on);
-    state.autogetSyncing = false;
-    showFollowing();
 }
 
 void SearchWindow::showSearchReady()

@@ -56,8 +56,8 @@ public:
     bool hasLyricsWindow() const { return m_lyricsWindow != nullptr; }
 
     // Timer1, the tick that watches the player and shows the search's status. Started, it runs
-    // while a search runs or a player window may be there: always without a window watch, only
-    // while it sees one with it.
+    // always without a window watch; with one, only while it sees a player window or a search
+    // runs.
     void setPollInterval(int ms);
     void startPlayerTick();
     void stopPlayerTick();
@@ -69,7 +69,7 @@ public:
     PlayerState &player() { return m_watch.state(); }
     AutoGet &autoget() { return m_autoget; }
     // Where the player window is looked for; nullptr: nowhere.
-    void setWindowTitleSource(WindowTitleSource *titles);
+    void setWindowTitleSource(WindowTitleSource *titles) { m_watch.setTitleSource(titles); }
     // The MPRIS players, followed before the player window; nullptr: none.
     void setMprisFollower(const MprisFollower *follower);
     const MprisFollower *mprisFollower() const { return m_mpris; }
@@ -219,7 +219,6 @@ private:
     SearchSettingsPanel *m_panel = nullptr;
     QTimer *m_Timer1 = nullptr;
     bool m_tickWanted = false;
-    bool m_hasTitleSource = false;
     const XcbWindowWatch *m_windowWatch = nullptr;
     LyricsWindow *m_lyricsWindow = nullptr;
     const MprisFollower *m_mpris = nullptr;

@@ -228,7 +228,8 @@ TEST_F(ProgramShellTest, TheMenusCarryTheirEntries)
     for (QAction *action : menu.topleftmenu->actions())
         top << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(top, (QStringList{"Help", "About..", "Version history..", "-", "Settings", "Lyrics",
-                                "Lyrics for a music folder…", "-", "Check for updates.."}));
+                                "Lyrics on the desktop", "Lyrics for a music folder…", "-",
+                                "Check for updates.."}));
     QStringList popper;
     for (QAction *action : menu.popper->actions())
         popper << action->text();
@@ -239,6 +240,17 @@ TEST_F(ProgramShellTest, TheMenusCarryTheirEntries)
     EXPECT_NE(program->search.height(), height);
     menu.lyrics->trigger();
     EXPECT_TRUE(program->search.lyricsWindow()->isVisible());
+
+    // Lyrics on the desktop: asked for from the menu, ticked there and in the tray's menu.
+    EXPECT_FALSE(program->search.lyricsWindow()->isDesktopLineWanted());
+    menu.desktopLine->trigger();
+    EXPECT_TRUE(program->search.lyricsWindow()->isDesktopLineWanted());
+    Q_EMIT menu.topleftmenu->aboutToShow();
+    EXPECT_TRUE(menu.desktopLine->isChecked());
+    menu.desktopLine->trigger();
+    EXPECT_FALSE(program->search.lyricsWindow()->isDesktopLineWanted());
+    Q_EMIT menu.topleftmenu->aboutToShow();
+    EXPECT_FALSE(menu.desktopLine->isChecked());
 
     part<QPushButton>(program->search, "Command4")->click();
     EXPECT_EQ(shell.files, QStringList{home.filePath(QStringLiteral("KvClassic.wmz"))});

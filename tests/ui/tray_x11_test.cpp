@@ -95,7 +95,8 @@ TEST_F(TrayTest, TheTrayIconTakesBothWindowsAndGivesThemBack)
     QStringList entries;
     for (QAction *action : menu->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries, (QStringList{"Show", "Search the playing song", "-", "Quit"}));
+    EXPECT_EQ(entries, (QStringList{"Show", "Search the playing song", "Lyrics on the desktop",
+                                    "-", "Quit"}));
     ASSERT_TRUE(clickAt(where, 3, 1));
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the menu opens";
     EXPECT_FALSE(window.isVisible());
@@ -145,7 +146,18 @@ TEST_F(TrayTest, TheMenuShowsQuitsAndTheTooltipNamesTheSong)
     EXPECT_TRUE(window.isVisible()) << "Show";
     EXPECT_EQ(window.trayIcon(), nullptr);
 
+    // Lyrics on the desktop from the tray, the windows staying there; ticked as it is wanted,
+    // from wherever it was asked for.
     window.minimiseToTray();
+    QAction *desktop = window.trayIcon()->contextMenu()->actions().at(2);
+    ASSERT_TRUE(desktop->isCheckable());
+    desktop->trigger();
+    EXPECT_TRUE(window.lyricsWindow()->isDesktopLineWanted());
+    EXPECT_TRUE(desktop->isChecked());
+    EXPECT_FALSE(window.isVisible());
+    window.lyricsWindow()->setDesktopLineWanted(false);
+    EXPECT_FALSE(desktop->isChecked());
+
     QSignalSpy exit(&window, &SearchWindow::exitRequested);
     window.trayIcon()->contextMenu()->actions().last()->trigger();
     EXPECT_EQ(exit.size(), 1) << "Quit";
