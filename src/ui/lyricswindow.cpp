@@ -220,6 +220,12 @@ void LyricsWindow::buildShortcuts()
     };
     move(Qt::ALT | Qt::Key_Left, kOffsetStepMs);
     move(Qt::ALT | Qt::Key_Right, -kOffsetStepMs);
+    for (const auto &[keys, deltaMs] :
+         {std::pair(Qt::SHIFT | Qt::ALT | Qt::Key_Left, kGlobalOffsetStepMs),
+          std::pair(Qt::SHIFT | Qt::ALT | Qt::Key_Right, -kGlobalOffsetStepMs)}) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, [this, deltaMs] { moveAllSongs(deltaMs); });
+    }
 }
 
 // Closed by the window manager, the window is hidden as its close picture hides it, with all it
@@ -535,6 +541,24 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
     showNote(lrc::offsetLabel(offset));
 }
 
+void LyricsWindow::setGlobalOffsetMs(qint64 offsetMs)
+{
+    m_following->setGlobalOffset(offsetMs);
+    if (m_timingEditor)
+        m_timingEditor->setOffsetMs(m_following->globalOffsetMs());
+}
+
+qint64 LyricsWindow::globalOffsetMs() const
+{
+    return m_following->globalOffsetMs();
+}
+
+void LyricsWindow::moveAllSongs(qint64 deltaMs)
+{
+    setGlobalOffsetMs(globalOffsetMs() + deltaMs);
+    showNote(lrc::globalOffsetLabel(globalOffsetMs()));
+}
+
 QString LyricsWindow::besideSongPath() const
 {
     return shownSyncedMatch() ? m_following->besideSongPath() : QString();
@@ -583,6 +607,7 @@ void LyricsWindow::openTimingEditor()
             {lrclib.apiBase, lrclib.apiUserAgent, lrclib.available}, this);
         m_timingEditor->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_timingEditor, &TimingEditor::useRequested, this, &LyricsWindow::showOwnTimings);
+        m_timingEditor->setOffsetMs(globalOffsetMs());
     }
     m_timingEditor->show();
     m_timingEditor->raise();
