@@ -14,10 +14,10 @@ class SyncedFollowing;
 
 // The lyrics box showing what SyncedFollowing follows: one line a time stamp, each with its
 // companions (translations) under it, smaller and dimmer; the line sung now highlighted and kept
-// in the upper third of the box, and, when its words are timed, the words sung so far filled in
-// the highlight's own colour. Highlight and fill are extra selections, so a move paints only the
-// lines that changed and lays out nothing. A hand on the scroll bar, or making a selection,
-// holds the box still for kHandScrollHoldMs.
+// in the upper third of the box, and, when its words are timed, the words sung so far drawn in
+// the sung colour, the rest plain. Highlight and fill are extra selections, so a move paints
+// only the lines that changed and lays out nothing. A hand on the scroll bar, or making a
+// selection, holds the box still for kHandScrollHoldMs.
 class LyricsFollow final : public QObject {
     Q_OBJECT
 public:
