@@ -130,20 +130,22 @@ void BM_HighlightLateness(benchmark::State &state)
 }
 BENCHMARK(BM_HighlightLateness)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// The processor time of the whole process, fake player included, while a song with a line
-// every two seconds is followed for twenty seconds; reported as a share of one core.
-void BM_FollowingProcessorShare(benchmark::State &state)
+// The processor time of the whole process, fake player included, while lyrics are followed for
+// twenty seconds; as a share of one core, with the lines and words moved to.
+void followingShare(benchmark::State &state, const QString &lyrics)
 {
     if (busMissing(state))
         return;
     constexpr int kFollowMs = 20000;
     FakeMprisPlayer player(QStringLiteral("share"), QStringLiteral("Playing"),
                            FakeMprisPlayer::song({"Some Band"}, "Hello"));
-    Following following(lyricsEvery(2000, 120));
+    Following following(lyrics);
     SyncedFollowing &follow = following.synced;
     int moves = 0;
+    int words = 0;
     QObject listening;
     QObject::connect(&follow, &SyncedFollowing::lineChanged, &listening, [&] { ++moves; });
+    QObject::connect(&follow, &SyncedFollowing::wordChanged, &listening, [&] { ++words; });
     double share = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
@@ -155,9 +157,37 @@ void BM_FollowingProcessorShare(benchmark::State &state)
     }
     state.counters["core_percent"] = share;
     state.counters["lines"] = moves;
+    state.counters["words"] = words;
     state.counters["position_reads"] = player.positionReads();
 }
+
+// A line every two seconds.
+void BM_FollowingProcessorShare(benchmark::State &state)
+{
+    followingShare(state, lyricsEvery(2000, 120));
+}
 BENCHMARK(BM_FollowingProcessorShare)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Four words a second: a line every two seconds, its eight words a quarter of a second apart,
+// each filled in the box as it comes.
+void BM_FollowingWordsProcessorShare(benchmark::State &state)
+{
+    constexpr int kWordsPerLine = 8;
+    constexpr qint64 kWordMs = 250;
+    QString lyrics;
+    for (int i = 1; i <= 120; ++i) {
+        const qint64 at = qint64(i) * kWordsPerLine * kWordMs;
+        lyrics += lrc::stamp(at);
+        for (int w = 0; w < kWordsPerLine; ++w)
+            lyrics += lrc::wordStamp(at + w * kWordMs) + QStringLiteral("word%1 ").arg(w);
+        lyrics += u'\n';
+    }
+    followingShare(state, lyrics);
+}
+BENCHMARK(BM_FollowingWordsProcessorShare)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

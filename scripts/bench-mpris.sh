@@ -5,8 +5,8 @@
 # and memory Melvane takes while idle for 60 s following a playing fake player, with auto-get on
 # and the song's search done against fake sites on loopback. Fails when idle use reaches 1 % of
 # one core or 80 MiB, the slowest change took over 150 ms, a line's highlight came over 100 ms
-# late, or following synced lyrics took 2 % of a core. Expects a build in build/, or in the
-# folder BUILD names (scripts/bench.sh makes it).
+# late, or following synced lyrics (by lines, or by words at four a second) took 2 % of a core.
+# Expects a build in build/, or in the folder BUILD names (scripts/bench.sh makes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 idle=${IDLE_SECONDS:-60}
@@ -23,8 +23,10 @@ bash scripts/private-bus.sh xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     echo "== synced lyrics: the highlight against the position of the player, and the core it takes"
     QT_QPA_PLATFORM=xcb $build/bench/syncedlyrics_bench --benchmark_counters_tabular=true \
         | tee /dev/stderr \
-        | awk "/BM_HighlightLateness/ { late = \$NF } /BM_FollowingProcessorShare/ { share = \$(NF-2) }
-               END { exit !(late != \"\" && late <= 100 && share != \"\" && share < 2) }"
+        | awk "/BM_HighlightLateness/ { late = \$NF } /BM_FollowingProcessorShare/ { share = \$(NF-3) }
+               /BM_FollowingWordsProcessorShare/ { words = \$(NF-3) }
+               END { exit !(late != \"\" && late <= 100 && share != \"\" && share < 2 &&
+                            words != \"\" && words < 2) }"
 
     coproc SITES { exec $build/tests/tools/fakesites; }
     read -r -a ports <&"${SITES[0]}"

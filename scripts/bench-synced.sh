@@ -4,7 +4,8 @@
 # whose LRCLIB row, with a line every two seconds, is in the cache already, so the program asks
 # no site; auto-get and the lyrics window's pop-up are on. Measured for IDLE_SECONDS (60) once
 # the window is up; a picture of the screen is left in the folder given (default: a temporary
-# one). Fails at 2 % of one core. Expects a build in build/, or in the folder BUILD names.
+# one). With WORDS=1 the lines are timed word by word, four words a second, and fill as they are
+# sung. Fails at 2 % of one core. Expects a build in build/, or in the folder BUILD names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${IDLE_SECONDS:-60}
@@ -23,7 +24,18 @@ synced=""
 plain=""
 for ((i = 1; i <= 150; i++)); do
     at=$((i * 2))
-    synced+=$(printf '%%5B%02d%%3A%02d.00%%5DLine%%20%d%%0A' $((at / 60)) $((at % 60)) "$i")
+    if [ -n "${WORDS:-}" ]; then
+        # Enhanced LRC: eight words a line, a quarter of a second apart, four words a second.
+        synced+=$(printf '%%5B%02d%%3A%02d.00%%5D' $((at / 60)) $((at % 60)))
+        for ((w = 0; w < 8; w++)); do
+            ms=$((at * 1000 + w * 250))
+            synced+=$(printf '%%3C%02d%%3A%02d.%02d%%3EWord%d%%20' $((ms / 60000)) \
+                $((ms / 1000 % 60)) $((ms % 1000 / 10)) "$w")
+        done
+        synced+="%0A"
+    else
+        synced+=$(printf '%%5B%02d%%3A%02d.00%%5DLine%%20%d%%0A' $((at / 60)) $((at % 60)) "$i")
+    fi
     plain+="Line%20$i%0D%0A"
 done
 end=$'\x01\x02\x03'

@@ -71,13 +71,16 @@ FollowRun::FollowRun(const ProgramFolder &folder, const DeploymentConfig &config
     EngineTimings timings;
     timings.startMs = 0;
     m_engine->setTimings(timings);
-    m_engine->options() = settingsOptions(folder.filePath(QStringLiteral("settings.ini")));
+    const QString settingsPath = folder.filePath(QStringLiteral("settings.ini"));
+    m_engine->options() = settingsOptions(settingsPath);
     // Songs come from the player: a name it lacks is no message, only no search.
     m_engine->setAutogetOn(true);
     m_watch = new PlayerWatch(this);
     m_watch->setMprisFollower(m_follower.get());
     m_autoget = new AutoGet(*m_engine, *m_watch, this);
     m_following = new SyncedFollowing(this);
+    // The person's fix for every song, as the lyrics window left it.
+    m_following->setGlobalOffset(settingsGlobalOffsetMs(settingsPath));
 
     connect(m_engine, &SearchEngine::searchStarted, this, [this] {
         m_following->clear();

@@ -3,6 +3,7 @@
 #include "model/settingsfile.h"
 #include "model/settingsrecord.h"
 #include "platform/atomicwrite.h"
+#include "player/lrc.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
@@ -12,6 +13,9 @@
 namespace melvane {
 
 namespace {
+
+static_assert(SettingsRecord::kMaxGlobalOffsetMs == lrc::kMaxOffsetMs,
+              "the fix for every song is held as a song's own is");
 
 BoxState tick(bool on)
 {
@@ -147,6 +151,8 @@ void loadSettings(SearchWindow &search, const QString &path,
     if (record.autostart)
         search.setOption(OptionBox::StartAtLogin, tick(*record.autostart));
     applySource(search, record, kLrclibSource);
+    if (record.globalOffsetMs)
+        search.lyricsWindow()->setGlobalOffsetMs(*record.globalOffsetMs);
     // Showing a window again may drop its place on top; the boxes say where it belongs.
     search.applyOnTop();
 }
@@ -179,6 +185,7 @@ WriteOutcome saveSettings(SearchWindow &search, const QString &path)
     record.fontStrikethrough = dialog.strikethrough;
     record.fontUnderline = dialog.underline;
     record.autostart = ticked(search.option(OptionBox::StartAtLogin));
+    record.globalOffsetMs = lyrics->globalOffsetMs();
     return writeFileAtomically(path, settingsfile::encode(record.encode()));
 }
 

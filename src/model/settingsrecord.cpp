@@ -2,6 +2,7 @@
 
 #include "model/settingsfile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace melvane {
@@ -44,6 +45,15 @@ std::optional<float> fontSizeValue(QStringView line)
 {
     const float size = float(readNumber(line));
     return size > 0 && size < kLargestFontSize ? std::optional(size) : std::nullopt;
+}
+
+std::optional<qint64> offsetValue(QStringView line)
+{
+    const double value = readNumber(line);
+    if (!std::isfinite(value))
+        return 0;
+    constexpr auto kMost = double(SettingsRecord::kMaxGlobalOffsetMs);
+    return qint64(std::llround(std::clamp(value, -kMost, kMost)));
 }
 
 QString boxLine(std::optional<BoxState> state)
@@ -104,6 +114,7 @@ SettingsRecord SettingsRecord::decode(const QList<QString> &lines)
     record.fontStrikethrough = take(23, readTruth);
     record.fontUnderline = take(24, readTruth);
     record.autostart = take(26, tick);
+    record.globalOffsetMs = take(28, offsetValue);
     return record;
 }
 
@@ -128,6 +139,12 @@ OptionFlags settingsOptions(const QString &settingsPath)
     if (const std::optional<QList<QString>> lines = settingsfile::readLines(settingsPath))
         return SettingsRecord::decode(*lines).options(options);
     return options;
+}
+
+qint64 settingsGlobalOffsetMs(const QString &settingsPath)
+{
+    const std::optional<QList<QString>> lines = settingsfile::readLines(settingsPath);
+    return lines ? SettingsRecord::decode(*lines).globalOffsetMs.value_or(0) : 0;
 }
 
 QList<QString> SettingsRecord::encode() const
@@ -163,6 +180,9 @@ QList<QString> SettingsRecord::encode() const
         boxLine(sources[kLrclibSource].value_or(BoxState::Checked) == BoxState::Checked
                     ? BoxState::Checked
                     : BoxState::Unchecked),
+        QStringLiteral("%1%2")
+            .arg(globalOffsetMs.value_or(0) < 0 ? QString() : QStringLiteral(" "))
+            .arg(globalOffsetMs.value_or(0)),
     };
 }
 

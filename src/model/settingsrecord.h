@@ -48,6 +48,11 @@ struct SettingsRecord {
     std::optional<bool> fontStrikethrough;
     std::optional<bool> fontUnderline;
 
+    // The timing fix for every song, line 28, in milliseconds; positive shows lines earlier.
+    // Held within kMaxGlobalOffsetMs either way; a line that is no number reads as 0.
+    std::optional<qint64> globalOffsetMs;
+    static constexpr qint64 kMaxGlobalOffsetMs = 60 * 60 * 1000;
+
     static SettingsRecord decode(const QList<QString> &lines);
     QList<QString> encode() const;
 
@@ -59,5 +64,7 @@ struct SettingsRecord {
 // The search's options settings.ini keeps, as the windows read them; without a file, the boxes
 // as they first are.
 OptionFlags settingsOptions(const QString &settingsPath);
+// The timing fix for every song settings.ini keeps; 0 without one.
+qint64 settingsGlobalOffsetMs(const QString &settingsPath);
 
 } // namespace melvane

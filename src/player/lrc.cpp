@@ -613,12 +613,26 @@ QString withOffset(QStringView text, qint64 offsetMs)
     return kept.join(u'\n');
 }
 
-QString offsetLabel(qint64 offsetMs)
+namespace {
+
+QString signedSeconds(qint64 offsetMs)
 {
     const QString sign =
         offsetMs > 0 ? QStringLiteral("+") : (offsetMs < 0 ? QStringLiteral("-") : QString());
     const qint64 tenths = std::abs(offsetMs) / 100;
-    return QStringLiteral("Offset %1%2.%3 s").arg(sign).arg(tenths / 10).arg(tenths % 10);
+    return QStringLiteral("%1%2.%3 s").arg(sign).arg(tenths / 10).arg(tenths % 10);
+}
+
+} // namespace
+
+QString offsetLabel(qint64 offsetMs)
+{
+    return QStringLiteral("Offset ") + signedSeconds(offsetMs);
+}
+
+QString globalOffsetLabel(qint64 offsetMs)
+{
+    return QStringLiteral("All songs: ") + signedSeconds(offsetMs);
 }
 
 } // namespace lrc

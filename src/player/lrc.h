@@ -153,6 +153,8 @@ QString withOffset(QStringView text, qint64 offsetMs);
 
 // "Offset +1.0 s", "Offset -0.5 s", "Offset 0.0 s": what the status says of a timing fix.
 QString offsetLabel(qint64 offsetMs);
+// "All songs: +0.3 s": the same of the fix for every song.
+QString globalOffsetLabel(qint64 offsetMs);
 
 } // namespace lrc
 } // namespace melvane

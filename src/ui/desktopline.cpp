@@ -1,5 +1,6 @@
 #include "desktopline.h"
 
+#include "player/lrc.h"
 #include "player/mprisfollower.h"
 #include "player/syncedfollowing.h"
 #include "ui/chrome.h"
@@ -10,6 +11,8 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace melvane {
 
@@ -27,9 +30,10 @@ const Qt::WindowFlags kFlags =
 // its own windows under a frameless client), so a locked line is left unmanaged.
 const Qt::WindowFlags kLockedFlags = Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint;
 
-// Text with a dark rim, readable over a light window and a dark one alike.
+// Text with a dark rim, readable over a light window and a dark one alike; its first filled
+// characters drawn in fillColour.
 void drawRimmedText(QPainter &painter, const QRect &box, const QString &text, const QFont &font,
-                    const QColor &colour)
+                    const QColor &colour, const QColor &fillColour = {}, qsizetype filled = 0)
 {
     const QFontMetrics metrics(font);
     const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
@@ -43,6 +47,16 @@ void drawRimmedText(QPainter &painter, const QRect &box, const QString &text, co
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawPath(path);
+    if (filled <= 0)
+        return;
+    // An elided line is filled no further than it is shown.
+    const int end = x + std::min(metrics.horizontalAdvance(text.left(filled)),
+                                 metrics.horizontalAdvance(shown));
+    painter.save();
+    painter.setClipRect(QRect(box.left(), box.top(), end - box.left(), box.height()));
+    painter.setBrush(fillColour);
+    painter.drawPath(path);
+    painter.restore();
 }
 
 } // namespace
@@ -75,9 +89,11 @@ DesktopLine::DesktopLine(const SyncedFollowing &following, QWidget *parent)
     setGeometry(m_look.geometry);
     connect(&m_following, &SyncedFollowing::started, this, &DesktopLine::onStarted);
     connect(&m_following, &SyncedFollowing::lineChanged, this, &DesktopLine::onLine);
+    connect(&m_following, &SyncedFollowing::wordChanged, this, &DesktopLine::onWord);
     connect(&m_following, &SyncedFollowing::stopped, this, [this] {
         m_sung.clear();
         m_next.clear();
+        m_filled = -1;
         update();
         updateShown();
     });
@@ -131,6 +147,7 @@ void DesktopLine::applyFlags()
 void DesktopLine::onStarted(const LrcDocument &document)
 {
     m_sung.clear();
+    m_filled = -1;
     m_next = document.lines.isEmpty() ? QString() : document.lines.first().text;
     update();
     updateShown();
@@ -141,8 +158,35 @@ void DesktopLine::onLine(int line)
     const LrcDocument &document = m_following.document();
     m_sung = line >= 0 && line < document.lines.size() ? document.lines[line].text : QString();
     m_next = line + 1 < document.lines.size() ? document.lines[line + 1].text : QString();
+    const bool timed =
+        line >= 0 && line < document.lines.size() && !document.lines[line].words.isEmpty();
+    m_filled = timed ? lrc::sungLength(document.lines[line], m_following.currentWord()) : -1;
     update();
     updateShown();
+}
+
+// Only the sung line is painted again, and nothing runs between words.
+void DesktopLine::onWord(int line, int word)
+{
+    const LrcDocument &document = m_following.document();
+    if (line < 0 || line >= document.lines.size() || document.lines[line].words.isEmpty())
+        return;
+    const qsizetype filled = lrc::sungLength(document.lines[line], word);
+    if (filled == m_filled)
+        return;
+    m_filled = filled;
+    update(sungRect());
+}
+
+QString DesktopLine::filledText() const
+{
+    return m_filled < 0 ? m_sung : m_sung.left(m_filled);
+}
+
+QRect DesktopLine::sungRect() const
+{
+    const QRect inner = rect().adjusted(kMargin, kMargin / 2, -kMargin, -kMargin / 2);
+    return QRect(inner.left(), inner.top(), inner.width(), inner.height() * 3 / 5);
 }
 
 void DesktopLine::updateShown()
@@ -170,12 +214,15 @@ void DesktopLine::paintEvent(QPaintEvent *)
                             kCornerRadius);
 
     const QRect inner = rect().adjusted(kMargin, kMargin / 2, -kMargin, -kMargin / 2);
-    const int sungHeight = inner.height() * 3 / 5;
+    const QRect sung = sungRect();
+    const int sungHeight = sung.height();
     QFont nextFont = m_look.font;
     nextFont.setPointSizeF(m_look.font.pointSizeF() * kNextLineScale);
     nextFont.setBold(false);
-    drawRimmedText(painter, QRect(inner.left(), inner.top(), inner.width(), sungHeight), m_sung,
-                   m_look.font, m_look.sung);
+    if (m_filled < 0)
+        drawRimmedText(painter, sung, m_sung, m_look.font, m_look.sung);
+    else
+        drawRimmedText(painter, sung, m_sung, m_look.font, m_look.text, m_look.sung, m_filled);
     QColor dimmer = m_look.text;
     dimmer.setAlpha(200);
     drawRimmedText(

@@ -24,9 +24,11 @@ struct DesktopLineLook {
 };
 
 // Lyrics on the desktop: a borderless, translucent window above the others with the line being
-// sung large and the next one smaller under it. Locked, the mouse passes through it to what lies
-// below; unlocked, it is dragged by its body and sized by its edges. It never takes the focus,
-// and (when the look asks) it hides while nothing plays. It shows what SyncedFollowing follows.
+// sung large and the next one smaller under it. A line whose words are timed fills word by word:
+// the words sung in the sung colour, the rest in the text colour; any other line is all sung.
+// Locked, the mouse passes through it to what lies below; unlocked, it is dragged by its body and
+// sized by its edges. It never takes the focus, and (when the look asks) it hides while nothing
+// plays. It shows what SyncedFollowing follows.
 class DesktopLine final : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
     // The two lines it shows; empty while there are none.
     QString sungLine() const { return m_sung; }
     QString nextLine() const { return m_next; }
+    // The part of the sung line drawn in the sung colour: all of it unless its words are timed.
+    QString filledText() const;
 
 Q_SIGNALS:
     // Moved, sized or otherwise changed by hand: worth keeping.
@@ -60,6 +64,8 @@ protected:
 
 private:
     void onLine(int line);
+    void onWord(int line, int word);
+    QRect sungRect() const;
     void onStarted(const LrcDocument &document);
     void updateShown();
     void applyFlags();
@@ -68,6 +74,8 @@ private:
     DesktopLineLook m_look;
     QString m_sung;
     QString m_next;
+    // Characters of m_sung filled; -1 for a line whose words are not timed.
+    qsizetype m_filled = -1;
     bool m_wanted = false;
     Qt::Edges m_resizing;
     QRect m_resizeStart;

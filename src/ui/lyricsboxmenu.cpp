@@ -147,6 +147,7 @@ void LyricsWindow::openTimingEditor()
             {lrclib.apiBase, lrclib.apiUserAgent, lrclib.available}, this);
         m_timingEditor->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_timingEditor, &TimingEditor::useRequested, this, &LyricsWindow::showOwnTimings);
+        m_timingEditor->setOffsetMs(globalOffsetMs());
     }
     m_timingEditor->show();
     m_timingEditor->raise();

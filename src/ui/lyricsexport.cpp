@@ -2,7 +2,7 @@
 
 #include "platform/atomicwrite.h"
 #include "platform/codec1252.h"
-#include "player/lrc.h"
+#include "results/lyricsfile.h"
 #include "ui/windowprompts.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -35,7 +35,9 @@ QString suggestedFileName(const QString &artist, const QString &song)
 
 QByteArray lrcBytes(const FoundMatch &match)
 {
-    return lrc::writeSynced(match.synced, {match.artist, match.song, match.album, match.seconds});
+    // Word stamps and companions stay, whether they came in the LRC text or in the lyricsfile.
+    return lyricsfile::writeSynced(match.synced, match.lyricsfile,
+                                   {match.artist, match.song, match.album, match.seconds});
 }
 
 void saveAs(WindowPrompts &prompts, const QString &suggested, const QString &lyrics,

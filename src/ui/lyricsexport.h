@@ -25,7 +25,8 @@ inline const QString kSyncedSaveFilter =
 // "Artist - Song.txt", as a file may be named; "lyrics.txt" without an artist.
 QString suggestedFileName(const QString &artist, const QString &song);
 
-// Synced lyrics as an .lrc file holds them, with the song's tags.
+// Synced lyrics as an .lrc file holds them, with the song's tags: enhanced LRC when its words
+// are timed, each line's companions under it.
 QByteArray lrcBytes(const FoundMatch &match);
 
 // Save As, starting at suggested: the box's lyrics (CR LF lines, Windows-1252, one line end

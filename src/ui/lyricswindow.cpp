@@ -20,6 +20,7 @@
 #include "ui/resultlist.h"
 #include "ui/sourcestaterow.h"
 #include "ui/sourcestates.h"
+#include "ui/timingeditor.h"
 #include "ui/twips.h"
 #include "ui/windowprompts.h"
 
@@ -219,6 +220,12 @@ void LyricsWindow::buildShortcuts()
     };
     move(Qt::ALT | Qt::Key_Left, kOffsetStepMs);
     move(Qt::ALT | Qt::Key_Right, -kOffsetStepMs);
+    for (const auto &[keys, deltaMs] :
+         {std::pair(Qt::SHIFT | Qt::ALT | Qt::Key_Left, kGlobalOffsetStepMs),
+          std::pair(Qt::SHIFT | Qt::ALT | Qt::Key_Right, -kGlobalOffsetStepMs)}) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, [this, deltaMs] { moveAllSongs(deltaMs); });
+    }
 }
 
 // Closed by the window manager, the window is hidden as its close picture hides it, with all it
@@ -539,6 +546,24 @@ void LyricsWindow::moveLyrics(qint64 deltaMs)
 }
 
 LyricsWindow::~LyricsWindow() = default;
+
+void LyricsWindow::setGlobalOffsetMs(qint64 offsetMs)
+{
+    m_following->setGlobalOffset(offsetMs);
+    if (m_timingEditor)
+        m_timingEditor->setOffsetMs(m_following->globalOffsetMs());
+}
+
+qint64 LyricsWindow::globalOffsetMs() const
+{
+    return m_following->globalOffsetMs();
+}
+
+void LyricsWindow::moveAllSongs(qint64 deltaMs)
+{
+    setGlobalOffsetMs(globalOffsetMs() + deltaMs);
+    showNote(lrc::globalOffsetLabel(globalOffsetMs()));
+}
 
 const FoundMatch *LyricsWindow::shownMatch() const
 {

@@ -50,6 +50,8 @@ public:
     static constexpr int kDesignHeightTwips = 8685;
     // Alt+Left and Alt+Right move synced lyrics by this much.
     static constexpr qint64 kOffsetStepMs = 500;
+    // Shift+Alt+Left and Shift+Alt+Right move every song's lyrics by this much.
+    static constexpr qint64 kGlobalOffsetStepMs = 100;
     // How long the status says what was just done to the lyrics.
     static constexpr int kNoteShownMs = 3000;
 
@@ -110,6 +112,12 @@ public:
     // Shows the synced lyrics of the row shown deltaMs earlier (later when negative), and keeps
     // the fix with the row and its cache file.
     void moveLyrics(qint64 deltaMs);
+    // The timing fix for every song (settings.ini keeps it), added to each song's own: lines
+    // are shown, and stamped in the timing editor, that much earlier. Held within an hour.
+    void setGlobalOffsetMs(qint64 offsetMs);
+    qint64 globalOffsetMs() const;
+    // Moves it by deltaMs and says where it stands.
+    void moveAllSongs(qint64 deltaMs);
     // Writes the synced lyrics being followed beside the player's file, as "<its name>.lrc".
     void saveBesideSong();
     // Where saveBesideSong writes; empty when it cannot: the player names no song file it plays

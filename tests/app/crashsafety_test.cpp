@@ -48,7 +48,7 @@ TEST(CrashSafety, AKilledWriterLeavesAWholeSettingsFileOrNone)
         const QByteArray left = fileBytes(path);
         if (left.isEmpty())
             continue;
-        EXPECT_EQ(left.count("\r\n"), 27) << "round " << round;
+        EXPECT_EQ(left.count("\r\n"), 28) << "round " << round;
         EXPECT_TRUE(left.endsWith("\r\n")) << "round " << round;
         if (!seen.contains(left))
             seen.append(left);

@@ -127,6 +127,24 @@ TEST_F(FollowTest, JsonLinesAreWhatAStatusBarReads)
     EXPECT_EQ(nextLine(), R"({"class":"none","text":"","tooltip":""})") << "nothing plays";
 }
 
+// The person's fix for every song, line 28 of settings.ini as the lyrics window keeps it, moves
+// the lines printed as it moves the window's: half a second earlier, the paused player's place is
+// the third line's.
+TEST_F(FollowTest, TheTimingFixForEverySongMovesTheLinesPrinted)
+{
+    QByteArray settings;
+    for (int line = 1; line <= 26; ++line)
+        settings += line <= 6 ? " 1500 \r\n" : " 0\r\n";
+    settings += " 1\r\n 500\r\n";
+    ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("settings.ini")), settings));
+    player = std::make_unique<FakeMprisPlayer>(QStringLiteral("vlc"), QStringLiteral("Paused"),
+                                               song("Tune"));
+    player->setPosition(3'000'000); // "two" until 3.4 s, "three" from then on
+    follow();
+    EXPECT_EQ(nextLine(), "") << "nothing known yet";
+    EXPECT_EQ(nextLine(), "three");
+}
+
 TEST(FollowWithoutABus, ItSaysSoAndEndsWithTwo)
 {
     QTemporaryDir home;

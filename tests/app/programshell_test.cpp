@@ -140,7 +140,7 @@ TEST_F(ProgramShellTest, ExitSavesTheSettingsAndClosesEverythingEvenDuringASearc
     EXPECT_EQ(program->ended, 1);
     EXPECT_FALSE(search.isVisible());
     const QList<QByteArray> lines = settingsLines();
-    ASSERT_EQ(lines.size(), 28) << "27 lines, each ended";
+    ASSERT_EQ(lines.size(), 29) << "28 lines, each ended";
     EXPECT_EQ(lines[10], " 1\r") << "Only show high relevancy matches";
 }
 
@@ -547,7 +547,7 @@ TEST_F(ProgramShellTest, TheApplicationsQuitRunsTheOrderlyExit)
     QCoreApplication::sendEvent(qApp, &quit);
     EXPECT_EQ(program->ended, 1);
     const QList<QByteArray> lines = settingsLines();
-    ASSERT_EQ(lines.size(), 28);
+    ASSERT_EQ(lines.size(), 29);
     EXPECT_EQ(lines[10], " 1\r");
 }
 

@@ -38,7 +38,7 @@ TEST(RunningProgram, ARequestToEndRunsTheOrderlyExit)
         EXPECT_TRUE(program.endedWell())
             << "status " << program.process.exitStatus() << ", code " << program.process.exitCode();
         const QByteArray saved = fileBytes(settings);
-        EXPECT_EQ(saved.count("\r\n"), 27) << "settings.ini written whole";
+        EXPECT_EQ(saved.count("\r\n"), 28) << "settings.ini written whole";
         EXPECT_TRUE(saved.endsWith("\r\n"));
     }
 }

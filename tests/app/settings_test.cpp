@@ -91,12 +91,14 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     part<QCheckBox>(s, "Check6")->setChecked(true);
     part<QCheckBox>(s, "Check8")->setChecked(true);
     s.CommonDialog1 = {QStringLiteral("DejaVu Serif"), false, true, 12.5f, true, true};
+    first->lyrics()->moveAllSongs(-LyricsWindow::kGlobalOffsetStepMs);
+    first->lyrics()->moveAllSongs(-LyricsWindow::kGlobalOffsetStepMs);
     ASSERT_TRUE(saveSettings(s, settingsPath()).written);
     const QByteArray saved = fileBytes(settingsPath());
     EXPECT_EQ(saved, " 3000 \r\n 1500 \r\n 7020 \r\n 6120 \r\n 600 \r\n 4500 \r\n"
                      " 0\r\n 1\r\n 2\r\n 1\r\n 1\r\n 0\r\n 1\r\n 0\r\n 1\r\n 1\r\n 1\r\n 1\r\n"
                      "DejaVu Serif\r\nFalse\r\nTrue\r\n 12.5\r\nTrue\r\nTrue\r\n 0\r\n 1\r\n"
-                     " 0\r\n");
+                     " 0\r\n-200\r\n");
     first.reset();
     QFile::remove(entry());
 
@@ -134,6 +136,7 @@ TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
     EXPECT_EQ(font.pointSizeF(), 12.5);
     EXPECT_TRUE(font.strikeOut());
     EXPECT_TRUE(font.underline());
+    EXPECT_EQ(second->lyrics()->globalOffsetMs(), -200);
 
     ASSERT_TRUE(saveSettings(t, settingsPath()).written);
     EXPECT_EQ(fileBytes(settingsPath()), saved) << "saving again without changes";
@@ -180,15 +183,17 @@ TEST_F(SettingsTest, AnEmptyFileChangesNothing)
 TEST_F(SettingsTest, LinesAreReadByTheirOwnRules)
 {
     // Line 16 holding 2 clears the box (only 1 ticks), line 7 holding 2 greys its box, line 26
-    // holding 0 deletes an entry that is not there, line 27 is LRCLIB's box and lines past it
-    // are ignored.
+    // holding 0 deletes an entry that is not there, line 27 is LRCLIB's box, line 28 the timing
+    // fix for every song, and lines past it are ignored.
     QByteArray bytes = fileWith(
         {{7, " 2"}, {8, "1.5"}, {9, "0.5"}, {16, " 2"}, {22, "0"}, {19, ""}, {20, "maybe"}});
     bytes += " 1\r\nwhatever\r\n-3\r\n 1\r\n";
     ASSERT_TRUE(writeFile(settingsPath(), bytes));
     auto program = start();
     const QFont designFont = part<QTextEdit>(*program->lyrics(), "Text1")->font();
+    program->lyrics()->setGlobalOffsetMs(700);
     loadSettings(program->search, settingsPath(), {});
+    EXPECT_EQ(program->lyrics()->globalOffsetMs(), 0) << "line 28 that is no number: no fix";
     SearchWindow &s = program->search;
     EXPECT_EQ(sourceBox(s, 0)->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(sourceBox(s, 1)->checkState(), Qt::PartiallyChecked) << "1.5 rounds to 2";

@@ -117,11 +117,11 @@ QList<QString> linesOf(const QByteArray &bytes)
 TEST(SettingsFile, OnlyTheLinesThatAreUsedAreRead)
 {
     QByteArray thirty;
-    QList<QString> first27;
+    QList<QString> first28;
     for (int line = 1; line <= 30; ++line) {
         thirty += QByteArray::number(line) + "\r\n";
-        if (line <= 27)
-            first27 << QString::number(line);
+        if (line <= 28)
+            first28 << QString::number(line);
     }
     const QByteArray longLine(kMaxSettingsBytes, 'x');
     const QString edge(4095, u'e');
@@ -131,7 +131,7 @@ TEST(SettingsFile, OnlyTheLinesThatAreUsedAreRead)
         QList<QString> lines;
     };
     const Case cases[] = {
-        {"thirty lines", thirty, first27},
+        {"thirty lines", thirty, first28},
         {"no end after the last line", "a\r\nb", {"a", "b"}},
         {"CR LF split between two reads", edge.toLatin1() + "\r\ny\r\n", {edge, "y"}},
         {"a line longer than the limit", "short\r\n" + longLine + "\r\nafter\r\n", {"short"}},

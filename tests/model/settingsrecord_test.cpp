@@ -37,7 +37,9 @@ TEST(SettingsRecord, ReadsEveryLineIntoItsFieldAndWritesTheSameBytes)
     EXPECT_EQ(record.fontSize, 10.0f);
     EXPECT_EQ(record.autostart, false);
     EXPECT_FALSE(record.sources[kLrclibSource]) << "a file of 26 lines says nothing of LRCLIB";
-    EXPECT_EQ(settingsfile::encode(record.encode()), kFile + " 1\r\n") << "and LRCLIB is ticked";
+    EXPECT_FALSE(record.globalOffsetMs) << "nor of a timing fix for every song";
+    EXPECT_EQ(settingsfile::encode(record.encode()), kFile + " 1\r\n 0\r\n")
+        << "and LRCLIB is ticked, no song's timing moved";
     QList<QString> lines = linesOf(kFile);
     lines.append(QStringLiteral(" 2"));
     EXPECT_EQ(SettingsRecord::decode(lines).sources[kLrclibSource], BoxState::Unchecked)
@@ -72,6 +74,39 @@ TEST(SettingsRecord, UnusableOrMissingLinesLeaveTheirFieldEmpty)
     EXPECT_FALSE(shortFile.lyricsWidth);
     EXPECT_FALSE(shortFile.sources[4]);
     EXPECT_FALSE(shortFile.fontName);
+}
+
+// Line 28, after LRCLIB's box: milliseconds, held within an hour either way; what is no number
+// is no fix at all.
+TEST(SettingsRecord, TheTimingFixForEverySongIsLine28)
+{
+    struct Case {
+        const char *name;
+        const char *line;
+        qint64 read;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"earlier", " 300", 300, " 300"},
+        {"later", "-1200", -1200, "-1200"},
+        {"none", " 0", 0, " 0"},
+        {"a fraction rounds", " 250.6", 251, " 251"},
+        {"more than an hour", " 99999999", 3600000, " 3600000"},
+        {"less than an hour back", "-4e9", -3600000, "-3600000"},
+        {"no number", "soon", 0, " 0"},
+        {"empty", "", 0, " 0"},
+        {"past any number", " 1e999", 0, " 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QString> lines = linesOf(kFile);
+        lines << QStringLiteral(" 1") << QString::fromLatin1(c.line)
+              << QStringLiteral("a line a newer program wrote");
+        const SettingsRecord record = SettingsRecord::decode(lines);
+        EXPECT_EQ(record.globalOffsetMs, c.read);
+        EXPECT_EQ(settingsfile::encode(record.encode()),
+                  kFile + " 1\r\n" + QByteArray(c.written) + "\r\n");
+    }
 }
 
 TEST(SettingsRecord, AnEmptyFontLineIsKeptAsTheName)

@@ -143,6 +143,12 @@ TEST(Lrc, SetsTheOffsetOfATextAndSaysIt)
         SCOPED_TRACE(ms);
         EXPECT_EQ(lrc::offsetLabel(ms), QString::fromLatin1(label));
     }
+    const std::pair<qint64, const char *> everySong[] = {
+        {300, "All songs: +0.3 s"}, {-1200, "All songs: -1.2 s"}, {0, "All songs: 0.0 s"}};
+    for (const auto &[ms, label] : everySong) {
+        SCOPED_TRACE(ms);
+        EXPECT_EQ(lrc::globalOffsetLabel(ms), QString::fromLatin1(label));
+    }
 }
 
 // A hostile answer or cache file: a megabyte of stamps before one line, a hundred thousand

@@ -10,6 +10,7 @@
 #include "support/windowmanager.h"
 #include "ui/desktopline.h"
 
+#include <QPaintEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -128,6 +129,82 @@ TEST_F(DesktopLineTest, ItShowsTheLineSungAndTheNextWhileTheSongPlays)
     EXPECT_TRUE(line->isVisible()) << "kept while paused when the look says so";
     line->setWanted(false);
     EXPECT_FALSE(line->isVisible());
+}
+
+// Pixels of the sung line's half of a picture of the line, exactly of a colour.
+int pixelsOf(const QImage &picture, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height() / 2; ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    }
+    return count;
+}
+
+// A line whose words are timed fills word by word, painting only the line sung; a line timed as a
+// whole is all in the sung colour.
+TEST_F(DesktopLineTest, ALineWithTimedWordsFillsWordByWord)
+{
+    following.show({QStringLiteral("words"),
+                    {"Band", "Tune", 0},
+                    {},
+                    lrc::parse(u"[00:01.00]<00:01.00>When <00:01.50>the <00:02.00>night\n"
+                               u"[00:03.00]Falls\n")});
+    DesktopLineLook look = line->look();
+    look.hideWhenIdle = false;
+    line->setLook(look);
+    line->setWanted(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(line.get()));
+    ASSERT_TRUE(waitUntil([this] { return line->filledText() == QStringLiteral("When the night"); },
+                          kWaitMs))
+        << "2.5 s: every word sung";
+
+    QList<QRect> painted;
+    struct PaintLog final : QObject {
+        QList<QRect> *rects;
+        explicit PaintLog(QList<QRect> *into)
+            : rects(into)
+        {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects->append(static_cast<QPaintEvent *>(event)->rect());
+            return false;
+        }
+    } log(&painted);
+    struct Step {
+        const char *name;
+        qint64 positionUs;
+        const char *filled;
+    };
+    const Step steps[] = {
+        {"the first word", 1'200'000, "When "},
+        {"the second", 1'600'000, "When the "},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        player->seek(step.positionUs);
+        EXPECT_TRUE(waitUntil(
+            [&] { return line->filledText() == QString::fromLatin1(step.filled); }, kWaitMs));
+        EXPECT_EQ(line->sungLine(), QStringLiteral("When the night"));
+    }
+    line->installEventFilter(&log);
+    player->seek(1'100'000);
+    ASSERT_TRUE(waitUntil([&] { return line->filledText() == QStringLiteral("When "); }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !painted.isEmpty(); }, kWaitMs));
+    for (const QRect &rect : painted)
+        EXPECT_LT(rect.bottom(), line->height() * 2 / 3) << "the next line is not painted again";
+    const QImage half = line->grab().toImage();
+    EXPECT_GT(pixelsOf(half, look.sung), 0) << "the word sung";
+    EXPECT_GT(pixelsOf(half, look.text), 0) << "the words to come";
+
+    player->seek(3'500'000);
+    ASSERT_TRUE(waitUntil([&] { return line->sungLine() == QStringLiteral("Falls"); }, kWaitMs));
+    EXPECT_EQ(line->filledText(), QStringLiteral("Falls"));
+    const QImage whole = line->grab().toImage();
+    EXPECT_GT(pixelsOf(whole, look.sung), 0);
+    EXPECT_EQ(pixelsOf(whole, look.text), 0) << "a line timed as a whole is all sung";
 }
 
 // Locked, it stays above the window that has the focus and lets a click through to it; unlocked,
