@@ -4,6 +4,7 @@
 #include "model/settingsrecord.h"
 #include "platform/atomicwrite.h"
 #include "player/lrc.h"
+#include "ui/desktopline.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
@@ -130,6 +131,48 @@ void applyFont(SearchWindow &search, const SettingsRecord &record)
     setTruth(record.fontUnderline, &FontChoice::underline, &QFont::setUnderline);
 }
 
+// The desktop line as settings.ini keeps it; what the file leaves out stays as it first is.
+void applyDesktopLine(SearchWindow &search, const SettingsRecord::DesktopLine &kept)
+{
+    if (kept.isEmpty())
+        return;
+    LyricsWindow *lyrics = search.lyricsWindow();
+    DesktopLineLook look = lyrics->desktopLine().look();
+    if (kept.geometry)
+        look.geometry = *kept.geometry;
+    if (kept.fontFamily && !kept.fontFamily->isEmpty())
+        look.font.setFamily(*kept.fontFamily);
+    if (kept.fontSize)
+        look.font.setPointSizeF(*kept.fontSize);
+    auto colour = [](const std::optional<QString> &name, QColor &into) {
+        if (name && QColor::isValidColorName(*name))
+            into = QColor::fromString(*name);
+    };
+    colour(kept.textColour, look.text);
+    colour(kept.sungColour, look.sung);
+    colour(kept.backgroundColour, look.background);
+    look.locked = kept.locked.value_or(look.locked);
+    look.hideWhenIdle = kept.hideWhenIdle.value_or(look.hideWhenIdle);
+    lyrics->desktopLine().setLook(look);
+    lyrics->setDesktopLineWanted(kept.wanted.value_or(false));
+}
+
+SettingsRecord::DesktopLine desktopLineRecord(LyricsWindow &lyrics)
+{
+    const DesktopLineLook look = lyrics.desktopLine().look();
+    SettingsRecord::DesktopLine kept;
+    kept.wanted = lyrics.isDesktopLineWanted();
+    kept.geometry = look.geometry;
+    kept.fontFamily = look.font.family();
+    kept.fontSize = float(look.font.pointSizeF());
+    kept.textColour = look.text.name(QColor::HexArgb);
+    kept.sungColour = look.sung.name(QColor::HexArgb);
+    kept.backgroundColour = look.background.name(QColor::HexArgb);
+    kept.locked = look.locked;
+    kept.hideWhenIdle = look.hideWhenIdle;
+    return kept;
+}
+
 } // namespace
 
 void loadSettings(SearchWindow &search, const QString &path,
@@ -153,6 +196,7 @@ void loadSettings(SearchWindow &search, const QString &path,
     applySource(search, record, kLrclibSource);
     if (record.globalOffsetMs)
         search.lyricsWindow()->setGlobalOffsetMs(*record.globalOffsetMs);
+    applyDesktopLine(search, record.desktopLine);
     // Showing a window again may drop its place on top; the boxes say where it belongs.
     search.applyOnTop();
 }
@@ -186,6 +230,8 @@ WriteOutcome saveSettings(SearchWindow &search, const QString &path)
     record.fontUnderline = dialog.underline;
     record.autostart = ticked(search.option(OptionBox::StartAtLogin));
     record.globalOffsetMs = lyrics->globalOffsetMs();
+    if (search.lyricsWindow()->hasDesktopLine())
+        record.desktopLine = desktopLineRecord(*search.lyricsWindow());
     return writeFileAtomically(path, settingsfile::encode(record.encode()));
 }
 

@@ -11,8 +11,9 @@ namespace melvane {
 
 // settings.ini: 26 lines, each ended by CR LF; the line number says what a line holds.
 inline constexpr int kSettingsLines = 26;
-// Lines read: the 26 and two after them, which a newer program may write.
-inline constexpr int kSettingsLinesRead = kSettingsLines + 2;
+// Lines read: the 26 and those after them that this program writes: the LRCLIB box (27), the
+// timing fix for every song (28) and the desktop line (29 to 40).
+inline constexpr int kSettingsLinesRead = kSettingsLines + 14;
 // No settings.ini a program wrote comes near this; more of a file is never read.
 inline constexpr qint64 kMaxSettingsBytes = 64 * 1024;
 

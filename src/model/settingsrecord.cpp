@@ -3,6 +3,7 @@
 #include "model/settingsfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace melvane {
@@ -54,6 +55,29 @@ std::optional<qint64> offsetValue(QStringView line)
         return 0;
     constexpr auto kMost = double(SettingsRecord::kMaxGlobalOffsetMs);
     return qint64(std::llround(std::clamp(value, -kMost, kMost)));
+}
+
+// A place or size in pixels, within what any screen could show.
+std::optional<int> pixelValue(QStringView line)
+{
+    constexpr double kFarthestPixels = 1.0e5;
+    const double value = readNumber(line);
+    if (!std::isfinite(value) || std::abs(value) > kFarthestPixels)
+        return std::nullopt;
+    return int(std::lround(value));
+}
+
+// A colour as #AARRGGBB or #RRGGBB; anything else is no colour.
+std::optional<QString> colourValue(QStringView line)
+{
+    const QString text = line.trimmed().toString();
+    if ((text.size() != 7 && text.size() != 9) || !text.startsWith(u'#'))
+        return std::nullopt;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!isxdigit(text[i].toLatin1()))
+            return std::nullopt;
+    }
+    return text;
 }
 
 QString boxLine(std::optional<BoxState> state)
@@ -115,7 +139,31 @@ SettingsRecord SettingsRecord::decode(const QList<QString> &lines)
     record.fontUnderline = take(24, readTruth);
     record.autostart = take(26, tick);
     record.globalOffsetMs = take(28, offsetValue);
+
+    DesktopLine &desktop = record.desktopLine;
+    desktop.wanted = take(29, tick);
+    const std::optional<int> left = take(30, pixelValue);
+    const std::optional<int> top = take(31, pixelValue);
+    const std::optional<int> width = take(32, pixelValue);
+    const std::optional<int> height = take(33, pixelValue);
+    if (left && top && width && height && *width > 0 && *height > 0)
+        desktop.geometry = QRect(*left, *top, *width, *height);
+    desktop.fontFamily = line(34);
+    if (desktop.fontFamily)
+        *desktop.fontFamily = desktop.fontFamily->trimmed();
+    desktop.fontSize = take(35, fontSizeValue);
+    desktop.textColour = take(36, colourValue);
+    desktop.sungColour = take(37, colourValue);
+    desktop.backgroundColour = take(38, colourValue);
+    desktop.locked = take(39, tick);
+    desktop.hideWhenIdle = take(40, tick);
     return record;
+}
+
+bool SettingsRecord::DesktopLine::isEmpty() const
+{
+    return !wanted && !geometry && !fontFamily && !fontSize && !textColour && !sungColour &&
+           !backgroundColour && !locked && !hideWhenIdle;
 }
 
 OptionFlags SettingsRecord::options(OptionFlags base) const
@@ -149,7 +197,7 @@ qint64 settingsGlobalOffsetMs(const QString &settingsPath)
 
 QList<QString> SettingsRecord::encode() const
 {
-    return {
+    QList<QString> lines{
         twipsLine(searchTop),
         twipsLine(searchLeft),
         twipsLine(lyricsWidth),
@@ -184,6 +232,24 @@ QList<QString> SettingsRecord::encode() const
             .arg(globalOffsetMs.value_or(0) < 0 ? QString() : QStringLiteral(" "))
             .arg(globalOffsetMs.value_or(0)),
     };
+    if (desktopLine.isEmpty())
+        return lines;
+    const QRect place = desktopLine.geometry.value_or(QRect());
+    auto pixels = [](int value) {
+        return QStringLiteral("%1%2").arg(value < 0 ? QString() : QStringLiteral(" ")).arg(value);
+    };
+    lines << tickLine(desktopLine.wanted) << pixels(place.isValid() ? place.left() : 0)
+          << pixels(place.isValid() ? place.top() : 0)
+          << pixels(place.isValid() ? place.width() : 0)
+          << pixels(place.isValid() ? place.height() : 0)
+          << desktopLine.fontFamily.value_or(QString())
+          << numberLine(desktopLine.fontSize.value_or(0), false)
+          << desktopLine.textColour.value_or(QString())
+          << desktopLine.sungColour.value_or(QString())
+          << desktopLine.backgroundColour.value_or(QString())
+          << tickLine(desktopLine.locked.value_or(true))
+          << tickLine(desktopLine.hideWhenIdle.value_or(true));
+    return lines;
 }
 
 } // namespace melvane

@@ -4,6 +4,7 @@
 #include "model/siterules.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -52,6 +53,26 @@ struct SettingsRecord {
     // Held within kMaxGlobalOffsetMs either way; a line that is no number reads as 0.
     std::optional<qint64> globalOffsetMs;
     static constexpr qint64 kMaxGlobalOffsetMs = 60 * 60 * 1000;
+
+    // Lyrics on the desktop, lines 29 to 40, written only once the line has been used (a file
+    // without them is as it was): shown or not; its place and size in pixels (0 for a size: the
+    // first place); its font's family and size (empty, 0: the first font); its text, sung and
+    // background colours as #AARRGGBB (empty: the first colours); locked; hidden while nothing
+    // plays.
+    struct DesktopLine {
+        std::optional<bool> wanted;
+        std::optional<QRect> geometry;
+        std::optional<QString> fontFamily;
+        std::optional<float> fontSize;
+        std::optional<QString> textColour;
+        std::optional<QString> sungColour;
+        std::optional<QString> backgroundColour;
+        std::optional<bool> locked;
+        std::optional<bool> hideWhenIdle;
+
+        bool isEmpty() const;
+    };
+    DesktopLine desktopLine;
 
     static SettingsRecord decode(const QList<QString> &lines);
     QList<QString> encode() const;

@@ -7,6 +7,7 @@
 #include "support/recordingshell.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/windowfixture.h"
+#include "ui/desktopline.h"
 #include "ui/lyricswindow.h"
 #include "ui/searchwindow.h"
 #include "ui/twips.h"
@@ -69,6 +70,49 @@ protected:
 
     QTemporaryDir home;
 };
+
+// The desktop line's lines come after line 28 once it has been used, and bring it back as it
+// was; a file of someone who never used it keeps its 28 lines.
+TEST_F(SettingsTest, TheDesktopLineIsKeptOnceItHasBeenUsed)
+{
+    auto first = start();
+    ASSERT_TRUE(saveSettings(first->search, settingsPath()).written);
+    EXPECT_EQ(fileBytes(settingsPath()).count("\r\n"), 28) << "never used";
+
+    LyricsWindow &lyrics = *first->lyrics();
+    lyrics.setDesktopLineWanted(true);
+    DesktopLineLook look = lyrics.desktopLine().look();
+    look.geometry = QRect(120, 640, 700, 96);
+    look.font.setFamily(QStringLiteral("DejaVu Sans"));
+    look.font.setPointSize(30);
+    look.text = QColor(0x11, 0x22, 0x33);
+    look.sung = QColor(0xff, 0x80, 0x00);
+    look.background = QColor(0, 0, 0, 0x80);
+    look.hideWhenIdle = false;
+    lyrics.desktopLine().setLook(look);
+    lyrics.desktopLine().setLocked(false);
+    ASSERT_TRUE(saveSettings(first->search, settingsPath()).written);
+    EXPECT_TRUE(fileBytes(settingsPath())
+                    .endsWith("\r\n 1\r\n 120\r\n 640\r\n 700\r\n 96\r\nDejaVu Sans\r\n 30\r\n"
+                              "#ff112233\r\n#ffff8000\r\n#80000000\r\n 0\r\n 0\r\n"))
+        << fileBytes(settingsPath()).toStdString();
+    first.reset();
+
+    auto second = start();
+    loadSettings(second->search, settingsPath(), [] {});
+    LyricsWindow &again = *second->lyrics();
+    ASSERT_TRUE(again.hasDesktopLine());
+    EXPECT_TRUE(again.isDesktopLineWanted());
+    const DesktopLineLook kept = again.desktopLine().look();
+    EXPECT_EQ(kept.geometry, QRect(120, 640, 700, 96));
+    EXPECT_EQ(kept.font.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(kept.font.pointSize(), 30);
+    EXPECT_EQ(kept.text, QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(kept.sung, QColor(0xff, 0x80, 0x00));
+    EXPECT_EQ(kept.background, QColor(0, 0, 0, 0x80));
+    EXPECT_FALSE(kept.locked);
+    EXPECT_FALSE(kept.hideWhenIdle);
+}
 
 TEST_F(SettingsTest, EveryStoredValueSurvivesARestart)
 {

@@ -116,12 +116,12 @@ QList<QString> linesOf(const QByteArray &bytes)
 
 TEST(SettingsFile, OnlyTheLinesThatAreUsedAreRead)
 {
-    QByteArray thirty;
-    QList<QString> first28;
-    for (int line = 1; line <= 30; ++line) {
-        thirty += QByteArray::number(line) + "\r\n";
-        if (line <= 28)
-            first28 << QString::number(line);
+    QByteArray fortyTwo;
+    QList<QString> first40;
+    for (int line = 1; line <= 42; ++line) {
+        fortyTwo += QByteArray::number(line) + "\r\n";
+        if (line <= 40)
+            first40 << QString::number(line);
     }
     const QByteArray longLine(kMaxSettingsBytes, 'x');
     const QString edge(4095, u'e');
@@ -131,7 +131,7 @@ TEST(SettingsFile, OnlyTheLinesThatAreUsedAreRead)
         QList<QString> lines;
     };
     const Case cases[] = {
-        {"thirty lines", thirty, first28},
+        {"forty-two lines", fortyTwo, first40},
         {"no end after the last line", "a\r\nb", {"a", "b"}},
         {"CR LF split between two reads", edge.toLatin1() + "\r\ny\r\n", {edge, "y"}},
         {"a line longer than the limit", "short\r\n" + longLine + "\r\nafter\r\n", {"short"}},

@@ -100,12 +100,65 @@ TEST(SettingsRecord, TheTimingFixForEverySongIsLine28)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QList<QString> lines = linesOf(kFile);
-        lines << QStringLiteral(" 1") << QString::fromLatin1(c.line)
-              << QStringLiteral("a line a newer program wrote");
+        lines << QStringLiteral(" 1") << QString::fromLatin1(c.line);
         const SettingsRecord record = SettingsRecord::decode(lines);
         EXPECT_EQ(record.globalOffsetMs, c.read);
         EXPECT_EQ(settingsfile::encode(record.encode()),
                   kFile + " 1\r\n" + QByteArray(c.written) + "\r\n");
+    }
+}
+
+// Lines 29 to 40, the desktop line: each read by its own rule, what cannot be used left to the
+// line's first look; written back whole.
+TEST(SettingsRecord, TheDesktopLineLinesAreReadOneByOne)
+{
+    struct Case {
+        const char *name;
+        QList<const char *> lines; // 29 on
+        bool wanted;
+        std::optional<QRect> geometry;
+        std::optional<QString> sung;
+        std::optional<bool> locked;
+        const char *written; // lines 29 on
+    };
+    const Case cases[] = {
+        {"all of them",
+         {" 1", " 10", " 20", " 300", " 40", "Sans", " 20", "#ff112233", "#FF8000", "#80000000",
+          " 0", " 1"},
+         true,
+         QRect(10, 20, 300, 40),
+         QStringLiteral("#FF8000"),
+         false,
+         " 1\r\n 10\r\n 20\r\n 300\r\n 40\r\nSans\r\n 20\r\n#ff112233\r\n#FF8000\r\n"
+         "#80000000\r\n 0\r\n 1\r\n"},
+        {"only the first",
+         {" 1"},
+         true,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         " 1\r\n 0\r\n 0\r\n 0\r\n 0\r\n\r\n 0\r\n\r\n\r\n\r\n 1\r\n 1\r\n"},
+        {"no size, a place far off, colours that are none",
+         {" 0", "-5", " 1e9", " 0", " 40", "", "big", "red", "#12345", "#gg000000", " 1", " 0"},
+         false,
+         std::nullopt,
+         std::nullopt,
+         true,
+         " 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n\r\n 0\r\n\r\n\r\n\r\n 1\r\n 0\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QString> lines = linesOf(kFile);
+        lines << QStringLiteral(" 1") << QStringLiteral(" 0");
+        for (const char *line : c.lines)
+            lines << QString::fromLatin1(line);
+        const SettingsRecord record = SettingsRecord::decode(lines);
+        EXPECT_EQ(record.desktopLine.wanted.value_or(false), c.wanted);
+        EXPECT_EQ(record.desktopLine.geometry, c.geometry);
+        EXPECT_EQ(record.desktopLine.sungColour, c.sung);
+        EXPECT_EQ(record.desktopLine.locked, c.locked);
+        EXPECT_EQ(settingsfile::encode(record.encode()),
+                  kFile + " 1\r\n 0\r\n" + QByteArray(c.written));
     }
 }
 
