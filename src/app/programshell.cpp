@@ -48,6 +48,9 @@ ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &
             [this](const QPoint &at) { mainMenu().popper->popup(at); });
     connect(&search, &SearchWindow::programMenuRequested, this,
             [this](const QPoint &at) { mainMenu().topleftmenu->popup(at); });
+    connect(&search, &SearchWindow::lyricsSearchRequested, this, &ProgramShell::googleLyricsSearch);
+    connect(&search, &SearchWindow::musicFolderRequested, this,
+            &ProgramShell::lyricsForMusicFolder);
 }
 
 ProgramShell::~ProgramShell()

@@ -123,6 +123,7 @@ void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
     auto *box = new QTextEdit(m_splitter);
     m_Text1 = box;
     box->setObjectName(QStringLiteral("Text1"));
+    box->setAccessibleName(tr("Lyrics"));
     box->setAcceptRichText(false);
     // The lyrics are what a source sent: read, selected and copied, never typed into.
     box->setReadOnly(true);
@@ -143,6 +144,7 @@ void LyricsWindow::buildResultList()
 {
     m_ListView1 = new ResultList(m_splitter);
     ResultList *list = m_ListView1;
+    list->setAccessibleName(tr("Results"));
     connect(list, &QTreeWidget::itemClicked, this,
             [this, list](QTreeWidgetItem *item) { onRowClick(list->indexOfTopLevelItem(item)); });
     // The arrow keys walk the rows as the mouse does.
@@ -180,18 +182,21 @@ void LyricsWindow::buildInfoRows()
 void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
 {
     auto makeButton = [this](const char *name, const char *picture, int widthTwips,
-                             const QString &tip) {
+                             const QString &label, const QString &tip, const QKeySequence &key) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
         button->setPixmap(artwork::picture(QString::fromLatin1(picture),
                                            QSize(toPixels(widthTwips), toPixels(270))));
-        button->setToolTip(tip);
+        button->describe(label, tip, key);
         return button;
     };
-    m_Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics (Ctrl+S)"));
-    m_Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics (Ctrl+P)"));
-    m_Image18 = makeButton("Image18", "copysong", 1605,
-                           QStringLiteral("Put the player's song into the search window"));
-    m_Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
+    m_Image16 = makeButton("Image16", "save", 1110, tr("Save"), tr("Save the lyrics"),
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_Image17 = makeButton("Image17", "print", 1110, tr("Print"), tr("Print the lyrics"),
+                           QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_Image18 = makeButton("Image18", "copysong", 1605, tr("Player song"),
+                           tr("Put the player's song into the search window"), kPlayerSongKey);
+    m_Image3 = makeButton("Image3", "store", 1665, tr("Find the CDs"), tr("Find the artist's CDs"),
+                          kFindCdsKey);
     m_Image3->setCursor(artwork::handCursor());
     for (ImageButton *button : {m_Image16, m_Image17, m_Image18})
         button->setCursor(handCursor);
@@ -200,6 +205,11 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
     connect(m_Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
     connect(m_Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
     connect(m_Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
+    // Tab follows the rows as they read.
+    const std::array<QWidget *, 7> reading = {m_Text1,   m_ListView1, m_Image16, m_Image17,
+                                              m_Image18, m_Image3,    m_autoget};
+    for (std::size_t i = 1; i < reading.size(); ++i)
+        setTabOrder(reading[i - 1], reading[i]);
 }
 
 // The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q) come from the search window.
@@ -218,6 +228,9 @@ void LyricsWindow::buildShortcuts()
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
         connect(shortcut, &QShortcut::activated, this, [this, deltaMs] { moveLyrics(deltaMs); });
     };
+    key(LyricsFrame::kMaximiseKey, &LyricsWindow::toggleMaximised);
+    key(kPlayerSongKey, &LyricsWindow::playerSongRequested);
+    key(kFindCdsKey, &LyricsWindow::storeSearchRequested);
     move(Qt::ALT | Qt::Key_Left, kOffsetStepMs);
     move(Qt::ALT | Qt::Key_Right, -kOffsetStepMs);
 }

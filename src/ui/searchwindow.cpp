@@ -66,6 +66,9 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     buildTimer();
     connectEngine();
     addProgramKeys(this);
+    addWindowKeys();
+    // The boxes come after the title's buttons for Tab; typing starts in the artist box.
+    m_Text1->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchWindow::setUpWindow()
@@ -109,9 +112,9 @@ void SearchWindow::buildTitleBar()
 // The artist and song boxes: Return in either acts as the search picture; focus selects all.
 void SearchWindow::buildEntryBoxes()
 {
-    auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
+    auto *artistLabel = new QLabel(tr("Artist"), this);
     artistLabel->setGeometry(twipsRect(120, 360, 1800, 240));
-    auto *songLabel = new QLabel(QStringLiteral("Song"), this);
+    auto *songLabel = new QLabel(tr("Song"), this);
     songLabel->setGeometry(twipsRect(2010, 360, 1800, 240));
 
     m_Text1 = new QLineEdit(this);
@@ -120,8 +123,11 @@ void SearchWindow::buildEntryBoxes()
     m_Text2 = new QLineEdit(this);
     m_Text2->setObjectName(QStringLiteral("Text2"));
     m_Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
+    // A screen reader names each box by its label.
+    artistLabel->setBuddy(m_Text1);
+    songLabel->setBuddy(m_Text2);
 
-    m_Text1->setToolTip(QStringLiteral("Artist (Ctrl+F)"));
+    m_Text1->setToolTip(tipWithKey(tr("Artist"), kArtistKey));
     for (QLineEdit *box : {m_Text1, m_Text2}) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, &SearchWindow::search);
@@ -143,7 +149,7 @@ void SearchWindow::buildSearchButton()
 
     m_Image8 = new ImageButton(QStringLiteral("Image8"), this);
     m_Image8->setGeometry(twipsRect(3900, 600, 960, 330));
-    m_Image8->setToolTip(QStringLiteral("Search"));
+    m_Image8->describe(tr("Search"), tr("Search"), QKeySequence(Qt::Key_Return));
     connect(m_Image8, &ImageButton::clicked, this, &SearchWindow::search);
     showSearchReady();
 }
@@ -152,20 +158,23 @@ void SearchWindow::buildSearchButton()
 void SearchWindow::buildButtonRow()
 {
     auto rowButton = [this](const char *name, const char *picture, int left, int width,
-                            const char *tip) {
+                            const QString &label, const QString &tip, const QKeySequence &key) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
         button->setGeometry(twipsRect(left, 1050, width, 270));
         button->setPixmap(artwork::picture(QString::fromLatin1(picture), button->size()));
         button->setCursor(artwork::handCursor());
-        button->setToolTip(QString::fromLatin1(tip));
+        button->describe(label, tip, key);
         return button;
     };
-    ImageButton *settings = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
-    ImageButton *lyrics =
-        rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
-    ImageButton *web = rowButton("Image21", "web", 2460, 1080, "Search the web");
+    ImageButton *settings = rowButton("Image7", "settings", 120, 1080, tr("Settings"),
+                                      tr("Show or hide the settings"), kSettingsKey);
+    ImageButton *lyrics = rowButton("Image11", "lyrics", 1290, 1080, tr("Lyrics"),
+                                    tr("Show or hide the lyrics window"), kLyricsKey);
+    ImageButton *web =
+        rowButton("Image21", "web", 2460, 1080, tr("Web"), tr("Search the web"), kWebMenuKey);
     web->unsetCursor();
-    m_Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
+    m_Image9 = rowButton("Image9", "stop", 3900, 960, tr("Stop"), tr("Stop the search"),
+                         QKeySequence(Qt::Key_Escape));
     connect(settings, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
     connect(lyrics, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
     connect(web, &ImageButton::clicked, this,
@@ -243,9 +252,33 @@ void SearchWindow::addProgramKeys(QWidget *window)
         auto *shortcut = new QShortcut(QKeySequence(keys), window);
         connect(shortcut, &QShortcut::activated, this, slot);
     };
-    key(Qt::CTRL | Qt::Key_F, &SearchWindow::focusArtistBox);
+    key(kArtistKey, &SearchWindow::focusArtistBox);
     key(QKeyCombination(Qt::Key_F1), &SearchWindow::aboutRequested);
     key(Qt::CTRL | Qt::Key_Q, &SearchWindow::exitRequested);
+    key(kLyricsKey, &SearchWindow::toggleLyricsWindow);
+}
+
+// The keys of this window's pictures and menus; the menus name them beside their entries.
+void SearchWindow::addWindowKeys()
+{
+    auto key = [this](QKeyCombination keys, auto slot) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    auto programMenu = [this] {
+        Q_EMIT programMenuRequested(mapToGlobal(toPixels(kProgramMenuTwips)));
+    };
+    key(SearchTitleBar::kMenuKey, programMenu);
+    key(QKeyCombination(Qt::Key_Menu), programMenu);
+    key(SearchTitleBar::kTrayKey, &SearchWindow::minimiseToTray);
+    key(SearchTitleBar::kMinimiseKey, &QWidget::showMinimized);
+    key(kSettingsKey, &SearchWindow::toggleSettingsPanel);
+    key(kWebMenuKey, [this] { Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips))); });
+    key(QKeyCombination(Qt::Key_Escape), &SearchWindow::stop);
+    key(kLyricsSearchKey, &SearchWindow::lyricsSearchRequested);
+    key(LyricsWindow::kFindCdsKey, &SearchWindow::searchCdsByArtist);
+    key(LyricsWindow::kPlayerSongKey, &SearchWindow::copyPlayerSong);
+    key(kMusicFolderKey, &SearchWindow::musicFolderRequested);
 }
 
 void SearchWindow::focusArtistBox()
@@ -323,6 +356,14 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The settings panel's controls are shown only while the window is tall enough to show them:
+// a control clipped away is none that Tab, a click or a screen reader could reach.
+void SearchWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_panel->setShown(height() > melvane::toPixels(kCompactHeightTwips));
 }
 
 void SearchWindow::paintEvent(QPaintEvent *event)

@@ -50,6 +50,15 @@ public:
     static constexpr int kPollIntervalMs = 100;
     static constexpr int kTitleTwips = 300;
 
+    // The window's keys beyond its pictures' own, which the pictures' tooltips and the menus
+    // name.
+    static constexpr QKeyCombination kArtistKey = Qt::CTRL | Qt::Key_F;
+    static constexpr QKeyCombination kLyricsKey = Qt::CTRL | Qt::Key_L;
+    static constexpr QKeyCombination kSettingsKey = Qt::CTRL | Qt::Key_Comma;
+    static constexpr QKeyCombination kWebMenuKey = Qt::CTRL | Qt::Key_E;
+    static constexpr QKeyCombination kLyricsSearchKey = Qt::CTRL | Qt::Key_G;
+    static constexpr QKeyCombination kMusicFolderKey = Qt::CTRL | Qt::Key_O;
+
     // The lyrics window, created hidden on first use.
     LyricsWindow *lyricsWindow();
     bool hasLyricsWindow() const { return m_lyricsWindow != nullptr; }
@@ -156,11 +165,15 @@ Q_SIGNALS:
     // Image21 and Image22: the web menu and the program's menu, to pop up at a screen point.
     void webMenuRequested(const QPoint &at);
     void programMenuRequested(const QPoint &at);
+    // Keys for two of the menus' entries: the web's lyrics search, lyrics for a music folder.
+    void lyricsSearchRequested();
+    void musicFolderRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The rows the source boxes take beyond the design's five.
@@ -178,6 +191,7 @@ private:
     void connectEngine();
     // Ctrl+F, F1 and Ctrl+Q, in this window or the lyrics window.
     void addProgramKeys(QWidget *window);
+    void addWindowKeys();
 
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
