@@ -210,6 +210,8 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
                                               m_Image18, m_Image3,    m_autoget};
     for (std::size_t i = 1; i < reading.size(); ++i)
         setTabOrder(reading[i - 1], reading[i]);
+    // The frame's pictures come first for Tab; the window opens reading its lyrics.
+    m_Text1->setFocus(Qt::OtherFocusReason);
 }
 
 // The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q) come from the search window.
