@@ -173,12 +173,12 @@ void ProgramShell::promptForUpdate()
 void ProgramShell::googleLyricsSearch()
 {
     if (m_search.artist().isEmpty()) {
-        m_prompts.message(QStringLiteral("You must enter an artist."), PromptIcon::Exclamation);
+        m_prompts.message(tr("You must enter an artist."), PromptIcon::Exclamation);
         m_search.focusNameBox(NameField::Artist);
         return;
     }
     if (m_search.song().isEmpty()) {
-        m_prompts.message(QStringLiteral("You must enter a song."), PromptIcon::Exclamation);
+        m_prompts.message(tr("You must enter a song."), PromptIcon::Exclamation);
         m_search.focusNameBox(NameField::Song);
         return;
     }

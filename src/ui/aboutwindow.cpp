@@ -25,8 +25,8 @@ QLabel *label(const char *name, const QString &text, const QRect &twips, QWidget
 AboutWindow::AboutWindow(Shell &shell, const QString &homepage, const QString &email,
                          const QString &notice, const QCursor &handCursor,
                          const QCursor &linkCursor, QWidget *owner)
-    : SmallWindow(QStringLiteral("AboutWindow"), QStringLiteral("About Melvane"), {5580, 5970},
-                  {360, 5400}, handCursor, owner)
+    : SmallWindow(QStringLiteral("AboutWindow"), tr("About Melvane"), {5580, 5970}, {360, 5400},
+                  handCursor, owner)
     , m_shell(shell)
     , m_homepage(homepage)
     , m_email(email)
@@ -37,13 +37,13 @@ AboutWindow::AboutWindow(Shell &shell, const QString &homepage, const QString &e
     big.setBold(true);
     version1->setFont(big);
 
-    Label1 = label("Label1", kDescription, {360, 900, 4860, 2700}, this);
+    Label1 = label("Label1", tr(kDescriptionText), {360, 900, 4860, 2700}, this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label6 = label("Label6", QStringLiteral("Homepage:"), {360, 3720, 1300, 255}, this);
+    Label6 = label("Label6", tr("Homepage:"), {360, 3720, 1300, 255}, this);
     Label2 = label("Label2", homepage, {1700, 3720, 3520, 255}, this);
-    Label4 = label("Label4", QStringLiteral("Support email: "), {360, 4020, 1300, 255}, this);
+    Label4 = label("Label4", tr("Support email: "), {360, 4020, 1300, 255}, this);
     Label5 = label("Label5", email, {1700, 4020, 3520, 255}, this);
     Label3 = label("Label3", notice, {360, 4380, 4860, 255}, this);
     for (QLabel *link : {Label2, Label5}) {

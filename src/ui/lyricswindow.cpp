@@ -50,6 +50,21 @@ QFont designFont()
     return font;
 }
 
+// The search's status as the engine names it, in the person's language.
+QString shownStatus(const QString &status)
+{
+    static const char *const known[] = {
+        QT_TRANSLATE_NOOP("melvane::LyricsWindow", "Idle"),
+        QT_TRANSLATE_NOOP("melvane::LyricsWindow", "Working.."),
+        QT_TRANSLATE_NOOP("melvane::LyricsWindow", "Done"),
+    };
+    for (const char *text : known) {
+        if (status == QLatin1String(text))
+            return LyricsWindow::tr(text);
+    }
+    return status;
+}
+
 // Body controls stand inside the sizing frame.
 void place(QWidget *widget, const QRect &twips)
 {
@@ -93,7 +108,7 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
 void LyricsWindow::setUpWindow()
 {
     setObjectName(QStringLiteral("LyricsWindow"));
-    setWindowTitle(QStringLiteral("Melvane lyrics"));
+    setWindowTitle(tr("Melvane lyrics"));
     setWindowIcon(artwork::programIcon());
     QPalette grey = palette();
     grey.setColor(QPalette::Window, kBackground);
@@ -161,18 +176,18 @@ void LyricsWindow::buildResultList()
 void LyricsWindow::buildInfoRows()
 {
     auto label = [this](const char *name, const char *text) {
-        auto *created = new QLabel(QString::fromLatin1(text), this);
+        auto *created = new QLabel(tr(text), this);
         created->setObjectName(QString::fromLatin1(name));
         return created;
     };
-    m_Label1 = label("Label1", "Progress");
+    m_Label1 = label("Label1", QT_TR_NOOP("Progress"));
     // A note such as "Saved 02 Copper Wire.lrc" may be longer than the row has room for.
-    m_progress1 = new FittedLabel(QStringLiteral("Idle"), this);
+    m_progress1 = new FittedLabel(tr("Idle"), this);
     m_progress1->setObjectName(QStringLiteral("progress1"));
-    m_Label13 = label("Label13", "Player");
+    m_Label13 = label("Label13", QT_TR_NOOP("Player"));
     m_winamp1 = label("winamp1", "--");
-    m_Label2 = label("Label2", "More info");
-    m_autoget = new QCheckBox(QStringLiteral("Autoget lyrics for the playing song"), this);
+    m_Label2 = label("Label2", QT_TR_NOOP("More info"));
+    m_autoget = new QCheckBox(tr("Autoget lyrics for the playing song"), this);
     m_autoget->setObjectName(QStringLiteral("autoget"));
     connect(m_autoget, &QCheckBox::stateChanged, this,
             [this] { Q_EMIT autogetBoxChanged(autogetBox()); });
@@ -360,7 +375,7 @@ void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
 
 void LyricsWindow::showStatus(const QString &statusText)
 {
-    m_progress1->setText(m_noteShown->isActive() ? m_note : statusText);
+    m_progress1->setText(m_noteShown->isActive() ? m_note : shownStatus(statusText));
 }
 
 QString LyricsWindow::statusLine() const
@@ -560,8 +575,8 @@ void LyricsWindow::saveBesideSong()
     const QString path = besideSongPath();
     const FoundMatch *match = shownSyncedMatch();
     if (path.isEmpty() || !match) {
-        m_prompts.message(QStringLiteral("Lyrics with timings are saved beside the song when "
-                                         "they follow a song the player plays from a file."),
+        m_prompts.message(tr("Lyrics with timings are saved beside the song when "
+                             "they follow a song the player plays from a file."),
                           PromptIcon::Information);
         return;
     }
@@ -575,11 +590,11 @@ void LyricsWindow::showContextMenu(const QPoint &at)
     QMenu *menu = m_Text1->createStandardContextMenu(at);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
-                                      &LyricsWindow::saveBesideSong);
+    QAction *beside =
+        menu->addAction(tr("Save beside the song"), this, &LyricsWindow::saveBesideSong);
     beside->setEnabled(!besideSongPath().isEmpty());
-    QAction *timing = menu->addAction(QStringLiteral("Time these lyrics\u2026"), this,
-                                      &LyricsWindow::openTimingEditor);
+    QAction *timing =
+        menu->addAction(tr("Time these lyrics\u2026"), this, &LyricsWindow::openTimingEditor);
     timing->setEnabled(!m_Text1->toPlainText().trimmed().isEmpty());
     menu->popup(m_Text1->viewport()->mapToGlobal(at));
 }
@@ -622,7 +637,7 @@ void LyricsWindow::showOwnTimings(const QString &lrc)
     m_ownTimings = own;
     showLyrics(own.lyrics);
     m_heading->setText(own.artist + QStringLiteral(" \u2013 ") + own.song +
-                       QStringLiteral(" \u00b7 your timings"));
+                       QStringLiteral(" \u00b7 ") + tr("your timings"));
     refreshFollowing();
 }
 

@@ -8,6 +8,8 @@
 #include "ui/titlepicture.h"
 #include "ui/twips.h"
 
+#include <QCoreApplication>
+
 namespace melvane {
 
 namespace {
@@ -26,12 +28,15 @@ QString followingLine(bool autogetOn, const MprisPlayer *followed, const QString
         QString song = track.shownTitle();
         if (!track.artists.isEmpty() && !song.isEmpty())
             song = track.artists.join(QStringLiteral(", ")) + QStringLiteral(" \u2013 ") + song;
-        const QString player = QStringLiteral("Following ") + mprisPlayerName(followed->busName);
+        const QString player =
+            QCoreApplication::translate("melvane::SearchTitleBar", "Following %1")
+                .arg(mprisPlayerName(followed->busName));
         return song.isEmpty() ? player : player + QStringLiteral(": ") + song;
     }
     if (!windowSong.isEmpty())
-        return QStringLiteral("Following Winamp: ") + windowSong;
-    return QStringLiteral("Auto-get waits for a player");
+        return QCoreApplication::translate("melvane::SearchTitleBar", "Following Winamp: %1")
+            .arg(windowSong);
+    return QCoreApplication::translate("melvane::SearchTitleBar", "Auto-get waits for a player");
 }
 
 SearchTitleBar::SearchTitleBar(QWidget &window, int widthTwips)

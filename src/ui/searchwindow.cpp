@@ -690,7 +690,7 @@ void SearchWindow::copyPlayerSong()
 void SearchWindow::searchCdsByArtist()
 {
     if (m_Text1->text().isEmpty()) {
-        m_prompts.message(QStringLiteral("You need to enter an artist."), PromptIcon::Exclamation);
+        m_prompts.message(tr("You need to enter an artist."), PromptIcon::Exclamation);
         m_Text1->setFocus(Qt::OtherFocusReason);
         return;
     }

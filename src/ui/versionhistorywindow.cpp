@@ -8,10 +8,10 @@
 namespace melvane {
 
 VersionHistoryWindow::VersionHistoryWindow(const QCursor &handCursor, QWidget *owner)
-    : SmallWindow(QStringLiteral("VersionHistoryWindow"), QStringLiteral("Melvane Version History"),
+    : SmallWindow(QStringLiteral("VersionHistoryWindow"), tr("Melvane Version History"),
                   {4875, 4215}, {360, 3720}, handCursor, owner)
 {
-    version1 = new QLabel(QStringLiteral("Melvane Version History"), this);
+    version1 = new QLabel(tr("Melvane Version History"), this);
     version1->setObjectName(QStringLiteral("version1"));
     version1->setGeometry(twipsRect(360, 420, 4155, 300));
     QFont bold = version1->font();
