@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Artwork</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Player song</source>
+        <translation>Lied vom Spieler</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>Liedtext</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Find the CDs</source>
+        <translation>CDs finden</translation>
+    </message>
+    <message>
+        <source>Web</source>
+        <translation>Web</translation>
+    </message>
+    <message>
+        <source>the lyrics of every song you play</source>
+        <translation>die Texte aller Lieder, die Sie hören</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Busy</source>
+        <translation>Sucht</translation>
+    </message>
+</context>
+<context>
     <name>LyricsExport</name>
     <message>
         <source>The lyrics could not be saved: %1</source>
@@ -326,7 +377,7 @@ Letzter Fehler: %1: %2</translation>
     </message>
     <message>
         <source>Player song</source>
-        <translation>Lied des Spielers</translation>
+        <translation>Lied vom Spieler</translation>
     </message>
     <message>
         <source>Put the player&apos;s song into the search window</source>
@@ -493,7 +544,7 @@ Letzter Fehler: %1: %2</translation>
     </message>
     <message>
         <source>Clear cache</source>
-        <translation>Speicher leeren</translation>
+        <translation>Cache leeren</translation>
     </message>
     <message>
         <source>Update..</source>
@@ -505,7 +556,7 @@ Letzter Fehler: %1: %2</translation>
     </message>
     <message>
         <source>apply skin</source>
-        <translation>Skin anwenden</translation>
+        <translation>Skin laden</translation>
     </message>
 </context>
 <context>

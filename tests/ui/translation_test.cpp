@@ -107,7 +107,7 @@ TEST_F(TranslationTest, TheWindowsSpeakGermanWhereThePersonDoes)
     EXPECT_EQ(shown.settingsTip, QStringLiteral("Einstellungen zeigen oder verbergen (Strg+,)"));
     EXPECT_EQ(shown.searchName, QStringLiteral("Suchen"));
     EXPECT_EQ(shown.sortBox, QStringLiteral("Nach Relevanz sortieren"));
-    EXPECT_EQ(shown.clearCache, QStringLiteral("Speicher leeren"));
+    EXPECT_EQ(shown.clearCache, QStringLiteral("Cache leeren"));
     EXPECT_EQ(shown.lyricsTitle, QStringLiteral("Melvane Liedtext"));
     EXPECT_EQ(shown.status, QStringLiteral("Bereit"));
     EXPECT_EQ(shown.firstCaption, QStringLiteral("Quelle"));
