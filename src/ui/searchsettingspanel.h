@@ -40,6 +40,10 @@ public:
 
     // Shows or hides every control of the panel; a source the deployment turned off stays hidden.
     void setShown(bool shown);
+    bool holds(const QWidget *control) const
+    {
+        return m_controls.contains(const_cast<QWidget *>(control));
+    }
 
     BoxState source(int index) const;
     void setSource(int index, BoxState state);

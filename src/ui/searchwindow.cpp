@@ -166,8 +166,8 @@ void SearchWindow::buildButtonRow()
         button->describe(label, tip, key);
         return button;
     };
-    ImageButton *settings = rowButton("Image7", "settings", 120, 1080, tr("Settings"),
-                                      tr("Show or hide the settings"), kSettingsKey);
+    m_Image7 = rowButton("Image7", "settings", 120, 1080, tr("Settings"),
+                         tr("Show or hide the settings"), kSettingsKey);
     ImageButton *lyrics = rowButton("Image11", "lyrics", 1290, 1080, tr("Lyrics"),
                                     tr("Show or hide the lyrics window"), kLyricsKey);
     ImageButton *web =
@@ -175,7 +175,7 @@ void SearchWindow::buildButtonRow()
     web->unsetCursor();
     m_Image9 = rowButton("Image9", "stop", 3900, 960, tr("Stop"), tr("Stop the search"),
                          QKeySequence(Qt::Key_Escape));
-    connect(settings, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
+    connect(m_Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
     connect(lyrics, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
     connect(web, &ImageButton::clicked, this,
             [this] { Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips))); });
@@ -363,7 +363,11 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 void SearchWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_panel->setShown(height() > melvane::toPixels(kCompactHeightTwips));
+    const bool shown = height() > melvane::toPixels(kCompactHeightTwips);
+    // The keyboard in the shutting panel goes back to the picture that opens it.
+    if (!shown && m_panel->holds(focusWidget()))
+        m_Image7->setFocus(Qt::TabFocusReason);
+    m_panel->setShown(shown);
 }
 
 void SearchWindow::paintEvent(QPaintEvent *event)

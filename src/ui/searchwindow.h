@@ -220,6 +220,7 @@ private:
     QLineEdit *m_Text2 = nullptr;
     ImageButton *m_Image8 = nullptr;
     ImageButton *m_Image9 = nullptr;
+    ImageButton *m_Image7 = nullptr;
     QLabel *m_searchenabled = nullptr;
     QLabel *m_searchdisabled = nullptr;
     QLabel *m_Image10 = nullptr;

@@ -175,7 +175,12 @@ TEST_F(KeyboardTest, TabWalksWhatIsShownInReadingOrder)
     const QStringList expected = compact.mid(0, 6) + panel + compact.mid(6);
     EXPECT_EQ(expanded, expected);
 
+    // Shut while the keyboard is in it, the panel hands the focus to the picture that opens it.
+    part<QCheckBox>(*window, "Check1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Check2"));
     window->toggleSettingsPanel();
+    EXPECT_EQ(QApplication::focusWidget(), part<ImageButton>(*window, "Image7"));
     artistBox()->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(tabWalk(*window), compact);
 }
