@@ -257,6 +257,10 @@ Möchten Sie fortfahren?</translation>
         <source>Melvane is a windows software program designed to find and download the lyrics (song text) of your choice. When using this program you will have access to over a million different lyrics collected from various up to date sources on the internet. Melvane can be configured in many different ways to fit your needs, it can even automatically retrieve the lyrics from the very popular music player Winamp. The wide variety of useful settings along with the slim and simple interface, is what makes it a one of a kind software who few dare to compete with. Melvane will easily find almost any lyric for almost any song within a second of pressing the search button.</source>
         <translation>Melvane ist ein Programm, das die Liedtexte Ihrer Wahl findet und herunterlädt. Mit ihm erreichen Sie über eine Million Liedtexte aus vielen aktuellen Quellen im Internet. Melvane lässt sich auf viele Arten einstellen, wie Sie es brauchen; es holt die Liedtexte sogar von selbst aus dem beliebten Musikspieler Winamp. Die vielen nützlichen Einstellungen und die schlanke, einfache Oberfläche machen es einzigartig. Melvane findet fast jeden Liedtext zu fast jedem Lied in der Sekunde nach dem Klick auf Suchen.</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>Verweis</translation>
+    </message>
 </context>
 <context>
     <name>melvane::DesktopLine</name>

@@ -1,5 +1,6 @@
 #include "versionhistorywindow.h"
 
+#include "ui/imagebutton.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -26,6 +27,9 @@ VersionHistoryWindow::VersionHistoryWindow(const QCursor &handCursor, QWidget *o
     QString shown = kHistory;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Text1->setPlainText(shown);
+    // The close picture, at the foot, comes last for Tab; the window opens on the history.
+    setTabOrder(Text1, Image2);
+    Text1->setFocus(Qt::OtherFocusReason);
 }
 
 QString VersionHistoryWindow::historyText() const
