@@ -67,14 +67,15 @@ def holds(node, role, name):
                if "showing" in states(child))
 
 
-def window(app, title, timeout=20.0):
-    """The shown window titled title, once its controls are there."""
+def window(app, title, timeout=20.0, close=None):
+    """The shown window titled title, once its close button is there."""
+    if close is None:
+        close = "Close Melvane" if title == "Melvane" else "Hide"
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         for frame in children(app):
             if (frame.get_name() == title and "showing" in states(frame)
-                    and holds(frame, "push button", "Close Melvane" if title == "Melvane"
-                              else "Hide")):
+                    and holds(frame, "push button", close)):
                 return frame
         time.sleep(0.2)
     return None
@@ -117,6 +118,14 @@ def tree():
     for frame in children(app):
         if "showing" in states(frame):
             dump(frame, 0, faults, out)
+    # The small windows, one at a time: About (F1).
+    key("F1")
+    about = window(app, "About Melvane", close="Close")
+    if about is None:
+        faults.append("F1 showed no About window")
+    else:
+        dump(about, 0, faults, out)
+    key("Escape")
     print("\n".join(out))
     for fault in faults:
         print("FAULT:", fault)

@@ -50,9 +50,8 @@ AboutWindow::AboutWindow(Shell &shell, const QString &homepage, const QString &e
     Label3 = label("Label3", notice, {360, 4380, 4860, 255}, this);
     // Links for the keyboard too: Tab reaches them, Return or Space follows them.
     for (QLabel *link : {Label2, Label5}) {
-        link->setStyleSheet(
-            QStringLiteral("QLabel { color: #2a6fb5; text-decoration: underline; }"
-                           " QLabel:focus { border: 1px dotted black; }"));
+        link->setStyleSheet(QStringLiteral("QLabel { color: #2a6fb5; text-decoration: underline; }"
+                                           " QLabel:focus { border: 1px dotted black; }"));
         link->setCursor(linkCursor);
         link->setFocusPolicy(Qt::TabFocus);
         link->setAccessibleDescription(tr("Link"));
@@ -65,6 +64,7 @@ AboutWindow::AboutWindow(Shell &shell, const QString &homepage, const QString &e
     Text1->setPlainText(QStringLiteral("\n"));
     // The close picture, at the foot, comes last for Tab; the window opens on its text.
     setTabOrder(Text1, Image2);
+    Text1->setAccessibleName(windowTitle());
     Text1->setFocus(Qt::OtherFocusReason);
 }
 

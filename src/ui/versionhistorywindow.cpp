@@ -29,6 +29,7 @@ VersionHistoryWindow::VersionHistoryWindow(const QCursor &handCursor, QWidget *o
     Text1->setPlainText(shown);
     // The close picture, at the foot, comes last for Tab; the window opens on the history.
     setTabOrder(Text1, Image2);
+    Text1->setAccessibleName(version1->text());
     Text1->setFocus(Qt::OtherFocusReason);
 }
 
