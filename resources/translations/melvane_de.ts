@@ -687,7 +687,7 @@ Letzter Fehler: %1: %2</translation>
     </message>
     <message>
         <source>Le&amp;ngth</source>
-        <translation>&amp;Länge</translation>
+        <translation>Län&amp;ge</translation>
     </message>
     <message>
         <source>Time the lyrics: </source>

@@ -229,7 +229,8 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
     m_Text1->setFocus(Qt::OtherFocusReason);
 }
 
-// The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q) come from the search window.
+// The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q, Ctrl+L) come from the search
+// window.
 void LyricsWindow::buildShortcuts()
 {
     auto key = [this](QKeyCombination keys, void (LyricsWindow::*slot)()) {

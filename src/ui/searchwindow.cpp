@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QShortcut>
 #include <QTimer>
 
 namespace melvane {
@@ -105,8 +104,7 @@ void SearchWindow::buildTitleBar()
     connect(m_titleBar, &SearchTitleBar::trayRequested, this, &SearchWindow::minimiseToTray);
     connect(m_titleBar, &SearchTitleBar::minimiseRequested, this, &QWidget::showMinimized);
     connect(m_titleBar, &SearchTitleBar::closeRequested, this, &SearchWindow::exitRequested);
-    connect(m_titleBar, &SearchTitleBar::menuRequested, this,
-            [this] { Q_EMIT programMenuRequested(mapToGlobal(toPixels(kProgramMenuTwips))); });
+    connect(m_titleBar, &SearchTitleBar::menuRequested, this, &SearchWindow::popUpProgramMenu);
 }
 
 // The artist and song boxes: Return in either acts as the search picture; focus selects all.
@@ -177,8 +175,7 @@ void SearchWindow::buildButtonRow()
                          QKeySequence(Qt::Key_Escape));
     connect(m_Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
     connect(lyrics, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
-    connect(web, &ImageButton::clicked, this,
-            [this] { Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips))); });
+    connect(web, &ImageButton::clicked, this, &SearchWindow::popUpWebMenu);
     connect(m_Image9, &ImageButton::clicked, this, &SearchWindow::stop);
 }
 
@@ -244,41 +241,14 @@ void SearchWindow::onTick()
         lyricsWindow()->showStatus(m_engine.state().statusText);
 }
 
-// Each window holds its own keys: a key is heard in the window that is active, so the two never
-// compete, and they work while the other window is hidden.
-void SearchWindow::addProgramKeys(QWidget *window)
+void SearchWindow::popUpWebMenu()
 {
-    auto key = [this, window](QKeyCombination keys, auto slot) {
-        auto *shortcut = new QShortcut(QKeySequence(keys), window);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    key(kArtistKey, &SearchWindow::focusArtistBox);
-    key(QKeyCombination(Qt::Key_F1), &SearchWindow::aboutRequested);
-    key(Qt::CTRL | Qt::Key_Q, &SearchWindow::exitRequested);
-    key(kLyricsKey, &SearchWindow::toggleLyricsWindow);
+    Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips)));
 }
 
-// The keys of this window's pictures and menus; the menus name them beside their entries.
-void SearchWindow::addWindowKeys()
+void SearchWindow::popUpProgramMenu()
 {
-    auto key = [this](QKeyCombination keys, auto slot) {
-        auto *shortcut = new QShortcut(QKeySequence(keys), this);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    auto programMenu = [this] {
-        Q_EMIT programMenuRequested(mapToGlobal(toPixels(kProgramMenuTwips)));
-    };
-    key(SearchTitleBar::kMenuKey, programMenu);
-    key(QKeyCombination(Qt::Key_Menu), programMenu);
-    key(SearchTitleBar::kTrayKey, &SearchWindow::minimiseToTray);
-    key(SearchTitleBar::kMinimiseKey, &QWidget::showMinimized);
-    key(kSettingsKey, &SearchWindow::toggleSettingsPanel);
-    key(kWebMenuKey, [this] { Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips))); });
-    key(QKeyCombination(Qt::Key_Escape), &SearchWindow::stop);
-    key(kLyricsSearchKey, &SearchWindow::lyricsSearchRequested);
-    key(LyricsWindow::kFindCdsKey, &SearchWindow::searchCdsByArtist);
-    key(LyricsWindow::kPlayerSongKey, &SearchWindow::copyPlayerSong);
-    key(kMusicFolderKey, &SearchWindow::musicFolderRequested);
+    Q_EMIT programMenuRequested(mapToGlobal(toPixels(kProgramMenuTwips)));
 }
 
 void SearchWindow::focusArtistBox()

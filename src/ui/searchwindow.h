@@ -189,9 +189,12 @@ private:
     void buildSettingsPanel();
     void buildTimer();
     void connectEngine();
-    // Ctrl+F, F1 and Ctrl+Q, in this window or the lyrics window.
+    // Ctrl+F, F1, Ctrl+Q and Ctrl+L, in this window or the lyrics window.
     void addProgramKeys(QWidget *window);
     void addWindowKeys();
+    // Image21 and Image22: where their menus pop up.
+    void popUpWebMenu();
+    void popUpProgramMenu();
 
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
