@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkgconf
-    qt6-base-dev qt6-svg-dev libqt6svg6
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
     xvfb xauth dbus-daemon
@@ -15,6 +15,7 @@ packages=(
     libssl3 ca-certificates openssl libssl-dev
     libtag1-dev flac vorbis-tools lame opus-tools ffmpeg python3-mutagen
     libyaml-cpp-dev
+    at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 missing=()

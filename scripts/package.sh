@@ -74,7 +74,7 @@ Architecture: $arch
 Maintainer: Melvane developers <dev@melvane.invalid>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $shlibs, libssl3, ca-certificates
-Recommends: qt6-wayland
+Recommends: qt6-wayland, qt6-translations-l10n
 Section: sound
 Priority: optional
 Homepage: https://melvane.invalid/

@@ -8,6 +8,7 @@
 #include "app/programshell.h"
 #include "app/publishrun.h"
 #include "app/startup.h"
+#include "app/translations.h"
 #include "model/sourcetable.h"
 #include "platform/autostart.h"
 #include "platform/instancechannel.h"
@@ -226,5 +227,9 @@ extern "C" Q_DECL_EXPORT int melvane_program_main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     melvane::nameApplication();
+    // The windows speak the person's language; the command line's messages stay English, as
+    // scripts read them.
+    melvane::installTranslations(
+        app, melvane::translationFolders(QCoreApplication::applicationDirPath()));
     return runWindows(line.home);
 }

@@ -48,6 +48,9 @@ ProgramShell::ProgramShell(SearchWindow &search, WindowPrompts &prompts, Shell &
             [this](const QPoint &at) { mainMenu().popper->popup(at); });
     connect(&search, &SearchWindow::programMenuRequested, this,
             [this](const QPoint &at) { mainMenu().topleftmenu->popup(at); });
+    connect(&search, &SearchWindow::lyricsSearchRequested, this, &ProgramShell::googleLyricsSearch);
+    connect(&search, &SearchWindow::musicFolderRequested, this,
+            &ProgramShell::lyricsForMusicFolder);
 }
 
 ProgramShell::~ProgramShell()
@@ -176,12 +179,12 @@ void ProgramShell::promptForUpdate()
 void ProgramShell::googleLyricsSearch()
 {
     if (m_search.artist().isEmpty()) {
-        m_prompts.message(QStringLiteral("You must enter an artist."), PromptIcon::Exclamation);
+        m_prompts.message(tr("You must enter an artist."), PromptIcon::Exclamation);
         m_search.focusNameBox(NameField::Artist);
         return;
     }
     if (m_search.song().isEmpty()) {
-        m_prompts.message(QStringLiteral("You must enter a song."), PromptIcon::Exclamation);
+        m_prompts.message(tr("You must enter a song."), PromptIcon::Exclamation);
         m_search.focusNameBox(NameField::Song);
         return;
     }

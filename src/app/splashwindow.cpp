@@ -29,13 +29,14 @@ QString versionText(const QString &versionFile)
 {
     QFile file(versionFile);
     if (versionFile.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Unknown version");
+        return SplashWindow::tr("Unknown version");
     const QByteArray bytes = file.read(kLongestVersionLine);
     qsizetype end = 0;
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
         ++end;
     const QString line = codec1252::toUnicode(QByteArrayView(bytes).first(end));
-    return line.isEmpty() ? QStringLiteral("Unknown version") : QStringLiteral("Version ") + line;
+    return line.isEmpty() ? SplashWindow::tr("Unknown version")
+                          : SplashWindow::tr("Version %1").arg(line);
 }
 
 QLabel *whiteLabel(const QString &name, const QString &text, const QRect &twips, QWidget *parent)
@@ -65,7 +66,7 @@ SplashWindow::SplashWindow(const QString &versionFile, QWidget *parent)
 
     version1 = whiteLabel(QStringLiteral("version1"), versionText(versionFile),
                           {1500, 2040, 4200, 255}, this);
-    Label2 = whiteLabel(QStringLiteral("Label2"), QStringLiteral("Loading . . ."),
+    Label2 = whiteLabel(QStringLiteral("Label2"), tr("Loading . . ."),
                         {300, kBarTop, 2200, kBarHeight}, this);
     Label1 = whiteLabel(QStringLiteral("Label1"), QStringLiteral("0%"),
                         {kBarLeft, kBarTop + 330, 1000, kBarHeight}, this);
@@ -107,7 +108,7 @@ void SplashWindow::onTimer1Tick()
         Shape2->setGeometry(twipsRect(kBarLeft, kBarTop, m_barTwips, kBarHeight));
         return;
     }
-    Label2->setText(QStringLiteral("Starting . . ."));
+    Label2->setText(tr("Starting . . ."));
     if (!Timer2->isActive())
         Timer2->start();
 }

@@ -1,9 +1,11 @@
 #include "aboutwindow.h"
 
 #include "platform/shell.h"
+#include "ui/imagebutton.h"
 #include "ui/twips.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -25,8 +27,8 @@ QLabel *label(const char *name, const QString &text, const QRect &twips, QWidget
 AboutWindow::AboutWindow(Shell &shell, const QString &homepage, const QString &email,
                          const QString &notice, const QCursor &handCursor,
                          const QCursor &linkCursor, QWidget *owner)
-    : SmallWindow(QStringLiteral("AboutWindow"), QStringLiteral("About Melvane"), {5580, 5970},
-                  {360, 5400}, handCursor, owner)
+    : SmallWindow(QStringLiteral("AboutWindow"), tr("About Melvane"), {5580, 5970}, {360, 5400},
+                  handCursor, owner)
     , m_shell(shell)
     , m_homepage(homepage)
     , m_email(email)
@@ -37,18 +39,22 @@ AboutWindow::AboutWindow(Shell &shell, const QString &homepage, const QString &e
     big.setBold(true);
     version1->setFont(big);
 
-    Label1 = label("Label1", kDescription, {360, 900, 4860, 2700}, this);
+    Label1 = label("Label1", tr(kDescriptionText), {360, 900, 4860, 2700}, this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label6 = label("Label6", QStringLiteral("Homepage:"), {360, 3720, 1300, 255}, this);
+    Label6 = label("Label6", tr("Homepage:"), {360, 3720, 1300, 255}, this);
     Label2 = label("Label2", homepage, {1700, 3720, 3520, 255}, this);
-    Label4 = label("Label4", QStringLiteral("Support email: "), {360, 4020, 1300, 255}, this);
+    Label4 = label("Label4", tr("Support email: "), {360, 4020, 1300, 255}, this);
     Label5 = label("Label5", email, {1700, 4020, 3520, 255}, this);
     Label3 = label("Label3", notice, {360, 4380, 4860, 255}, this);
+    // Links for the keyboard too: Tab reaches them, Return or Space follows them.
     for (QLabel *link : {Label2, Label5}) {
-        link->setStyleSheet(QStringLiteral("color: #2a6fb5; text-decoration: underline;"));
+        link->setStyleSheet(QStringLiteral("QLabel { color: #2a6fb5; text-decoration: underline; }"
+                                           " QLabel:focus { border: 1px dotted black; }"));
         link->setCursor(linkCursor);
+        link->setFocusPolicy(Qt::TabFocus);
+        link->setAccessibleDescription(tr("Link"));
         link->installEventFilter(this);
     }
 
@@ -56,16 +62,28 @@ AboutWindow::AboutWindow(Shell &shell, const QString &homepage, const QString &e
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(360, 4740, 4860, 450));
     Text1->setPlainText(QStringLiteral("\n"));
+    // The close picture, at the foot, comes last for Tab; the window opens on its text.
+    setTabOrder(Text1, Image2);
+    Text1->setAccessibleName(windowTitle());
+    Text1->setFocus(Qt::OtherFocusReason);
 }
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == Label2)
-            m_shell.openAddress(m_homepage);
-        else if (watched == Label5)
-            m_shell.openAddress(QStringLiteral("mailto:") + m_email);
+    bool follow = false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        follow = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        follow = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    }
+    if (follow && watched == Label2) {
+        m_shell.openAddress(m_homepage);
+        return event->type() == QEvent::KeyPress;
+    }
+    if (follow && watched == Label5) {
+        m_shell.openAddress(QStringLiteral("mailto:") + m_email);
+        return event->type() == QEvent::KeyPress;
     }
     return SmallWindow::eventFilter(watched, event);
 }

@@ -13,7 +13,7 @@ class Shell;
 class AboutWindow final : public SmallWindow {
     Q_OBJECT
 public:
-    static inline const QString kDescription = QStringLiteral(
+    static constexpr const char *kDescriptionText = QT_TR_NOOP(
         "Melvane is a windows software program designed to find and download the lyrics (song "
         "text) of your choice. When using this program you will have access to over a million "
         "different lyrics collected from various up to date sources on the internet. Melvane "
@@ -22,6 +22,7 @@ public:
         "useful settings along with the slim and simple interface, is what makes it a one of a "
         "kind software who few dare to compete with. Melvane will easily find almost any lyric "
         "for almost any song within a second of pressing the search button.");
+    static inline const QString kDescription = QString::fromUtf8(kDescriptionText);
 
     // linkCursor: the search window's settings picture's cursor, for the two links.
     AboutWindow(Shell &shell, const QString &homepage, const QString &email, const QString &notice,

@@ -1,7 +1,12 @@
 #include "artwork.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 
 namespace melvane::artwork {
@@ -25,6 +30,73 @@ QPixmap blankPixmap(QSize size, qreal ratio)
     return pixmap;
 }
 
+// The words the pictures carry, which a translation may give in another language.
+constexpr const char *kContext = "Artwork";
+[[maybe_unused]] constexpr const char *kWords[] = {
+    QT_TRANSLATE_NOOP("Artwork", "Close"),
+    QT_TRANSLATE_NOOP("Artwork", "Player song"),
+    QT_TRANSLATE_NOOP("Artwork", "Lyrics"),
+    QT_TRANSLATE_NOOP("Artwork", "Print"),
+    QT_TRANSLATE_NOOP("Artwork", "Save"),
+    QT_TRANSLATE_NOOP("Artwork", "Settings"),
+    QT_TRANSLATE_NOOP("Artwork", "Stop"),
+    QT_TRANSLATE_NOOP("Artwork", "Find the CDs"),
+    QT_TRANSLATE_NOOP("Artwork", "Web"),
+    QT_TRANSLATE_NOOP("Artwork", "Search"),
+    QT_TRANSLATE_NOOP("Artwork", "Busy"),
+    QT_TRANSLATE_NOOP("Artwork", "the lyrics of every song you play"),
+};
+
+// The picture's SVG with its words in the person's language; empty when they read as drawn, and
+// the picture is rendered from its file as it always was. A word centred on its place that has
+// grown is drawn smaller, so that it stays within the picture.
+QByteArray translatedSvg(const QString &file)
+{
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QString svg = QString::fromUtf8(source.readAll());
+    static const QRegularExpression width(QStringLiteral("<svg[^>]* width=\"([0-9.]+)\""));
+    static const QRegularExpression text(QStringLiteral("<text([^>]*)>([^<]+)</text>"));
+    static const QRegularExpression x(QStringLiteral(" x=\"([0-9.]+)\""));
+    static const QRegularExpression fontSize(QStringLiteral(" font-size=\"([0-9.]+)\""));
+    const double pictureWidth = width.match(svg).captured(1).toDouble();
+    bool changed = false;
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = text.globalMatch(svg); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString word = match.captured(2);
+        const QString shown = QCoreApplication::translate(kContext, word.toUtf8().constData());
+        out += svg.mid(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        if (shown == word) {
+            out += match.captured(0);
+            continue;
+        }
+        changed = true;
+        QString attributes = match.captured(1);
+        const QRegularExpressionMatch size = fontSize.match(attributes);
+        if (attributes.contains(QLatin1String("text-anchor=\"middle\"")) && size.hasMatch()) {
+            const double room =
+                2 * (pictureWidth - x.match(attributes).captured(1).toDouble()) - 12;
+            QFont font(QStringLiteral("Verdana"));
+            font.setPixelSize(qRound(size.captured(1).toDouble() * 16));
+            const double wide = QFontMetricsF(font).horizontalAdvance(shown) / 16;
+            if (wide > room && room > 0) {
+                const double smaller = size.captured(1).toDouble() * room / wide;
+                attributes.replace(size.capturedStart(), size.capturedLength(),
+                                   QStringLiteral(" font-size=\"%1\"").arg(smaller, 0, 'f', 2));
+            }
+        }
+        out += QStringLiteral("<text%1>%2</text>").arg(attributes, shown.toHtmlEscaped());
+    }
+    if (!changed)
+        return {};
+    out += svg.mid(from);
+    return out.toUtf8();
+}
+
 } // namespace
 
 QPixmap picture(const QString &name, QSize size)
@@ -35,7 +107,13 @@ QPixmap picture(const QString &name, QSize size)
 QPixmap picture(const QString &name, QSize size, qreal ratio)
 {
     QPixmap pixmap = blankPixmap(size, ratio);
-    QSvgRenderer renderer(QStringLiteral(":/artwork/%1.svg").arg(name));
+    const QString file = QStringLiteral(":/artwork/%1.svg").arg(name);
+    const QByteArray translated = translatedSvg(file);
+    QSvgRenderer renderer;
+    if (translated.isEmpty())
+        renderer.load(file);
+    else
+        renderer.load(translated);
     if (renderer.isValid()) {
         QPainter painter(&pixmap);
         // In logical pixels: the painter's viewport counts device pixels.

@@ -81,7 +81,7 @@ DesktopLine::DesktopLine(const SyncedFollowing &following, QWidget *parent)
     , m_look(DesktopLineLook::defaults())
 {
     setObjectName(QStringLiteral("desktopLine"));
-    setWindowTitle(QStringLiteral("Melvane lyrics on the desktop"));
+    setWindowTitle(tr("Melvane lyrics on the desktop"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "dialogprompts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -40,11 +41,44 @@ QString title()
     return QString::fromLatin1(kAppTitle);
 }
 
+// The dialogs' titles, and the fixed texts the program's lower layers ask to be shown, which
+// are told in the person's language; a text made of parts comes translated from its window.
+constexpr const char *kPromptContext = "Prompts";
+[[maybe_unused]] constexpr const char *kLowerLayerTexts[] = {
+    QT_TRANSLATE_NOOP("Prompts", "Save lyrics"),
+    QT_TRANSLATE_NOOP("Prompts", "Print lyrics"),
+    QT_TRANSLATE_NOOP("Prompts", "Lyrics font"),
+    QT_TRANSLATE_NOOP("Prompts", "Lyrics for a music folder"),
+    QT_TRANSLATE_NOOP("Prompts", "Text files (*.txt)"),
+    QT_TRANSLATE_NOOP("Prompts", "Text (*.txt)"),
+    QT_TRANSLATE_NOOP("Prompts", "Lyrics with timings (*.lrc)"),
+    QT_TRANSLATE_NOOP("Prompts", "All files (*.*)"),
+    QT_TRANSLATE_NOOP("Prompts", "You must enter an artist."),
+    QT_TRANSLATE_NOOP("Prompts", "You must enter a song."),
+    QT_TRANSLATE_NOOP("Prompts", "Some files couldn't be deleted."),
+    QT_TRANSLATE_NOOP("Prompts", "The cache has been successfully cleared!"),
+    QT_TRANSLATE_NOOP("Prompts", "The program will now close and attempt to update if there\r\n"
+                                 "are any new updates available.\r\n"
+                                 "\r\n"
+                                 "Would you like to continue?"),
+};
+
+QString translated(const QString &text)
+{
+    return QCoreApplication::translate(kPromptContext, text.toUtf8().constData());
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate(kPromptContext, text);
+}
+
 } // namespace
 
 void DialogPrompts::message(const QString &text, PromptIcon icon)
 {
-    QMessageBox box(toQt(icon), title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(toQt(icon), title(), translated(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
@@ -52,7 +86,7 @@ std::optional<QString> DialogPrompts::saveFileName(const QString &filter, const 
 {
     QString chosenFilter;
     QString name =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromLatin1(kSaveTitle),
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), translated(kSaveTitle),
                                      suggested, toQtFilter(filter), &chosenFilter);
     if (name.isEmpty())
         return std::nullopt;
@@ -67,7 +101,8 @@ std::optional<QString> DialogPrompts::saveFileName(const QString &filter, const 
 
 std::optional<QString> DialogPrompts::chooseFolder(const QString &title)
 {
-    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+    const QString folder =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), translated(title));
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
@@ -89,7 +124,8 @@ bool DialogPrompts::confirmSending(const QString &question, const QString &whatI
     shown->setMinimumSize(480, 320);
     layout->addWidget(shown);
     auto *buttons = new QDialogButtonBox(&dialog);
-    QPushButton *send = buttons->addButton(QStringLiteral("Send"), QDialogButtonBox::AcceptRole);
+    QPushButton *send = buttons->addButton(QCoreApplication::translate(kPromptContext, "Send"),
+                                           QDialogButtonBox::AcceptRole);
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
     send->setAutoDefault(false);
     cancel->setDefault(true);
@@ -103,7 +139,7 @@ bool DialogPrompts::confirmSending(const QString &question, const QString &whatI
 bool DialogPrompts::choosePrinter(QPrinter &printer, bool hasSelection)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setWindowTitle(QString::fromLatin1(kPrintTitle));
+    dialog.setWindowTitle(translated(kPrintTitle));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
     return dialog.exec() == QDialog::Accepted;
@@ -111,8 +147,8 @@ bool DialogPrompts::choosePrinter(QPrinter &printer, bool hasSelection)
 
 bool DialogPrompts::askYesNo(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, title(), translated(text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -122,7 +158,7 @@ std::optional<FontChoice> DialogPrompts::chooseFont(const FontChoice &preset)
     QFont font;
     preset.applyTo(font);
     QFontDialog dialog(font, QApplication::activeWindow());
-    dialog.setWindowTitle(QString::fromLatin1(kFontTitle));
+    dialog.setWindowTitle(translated(kFontTitle));
     // The dialog shows what the system has: a stand-in for a family it lacks, with that
     // family's styles (perhaps no bold), a size from its list. What the person leaves as shown
     // keeps the value it stands for.
@@ -137,7 +173,7 @@ QString DialogPrompts::toQtFilter(const QString &filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (qsizetype i = 0; i < parts.size(); i += 2)
-        entries << parts[i];
+        entries << translated(parts[i]);
     return entries.join(QStringLiteral(";;"));
 }
 

@@ -23,9 +23,9 @@ constexpr int kTextWidth = 460;
 QString countsText(const LibraryCounts &c)
 {
     // A file the run stopped before is not done.
-    return QStringLiteral("%1 of %2 files\n"
-                          "Synced %3    Plain %4    Instrumental %5\n"
-                          "Not found %6    Failed %7    Skipped %8")
+    return LibraryDialog::tr("%1 of %2 files\n"
+                             "Synced %3    Plain %4    Instrumental %5\n"
+                             "Not found %6    Failed %7    Skipped %8")
         .arg(c.done - c.stopped)
         .arg(c.total)
         .arg(c.synced)
@@ -43,7 +43,7 @@ LibraryDialog::LibraryDialog(LibraryOptions options, QWidget *parent)
     , m_network(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("LibraryDialog"));
-    setWindowTitle(kTitle);
+    setWindowTitle(tr("Lyrics for a music folder"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     // The window grows with the summary's lines instead of drawing them over each other.
@@ -58,11 +58,11 @@ LibraryDialog::LibraryDialog(LibraryOptions options, QWidget *parent)
     progress->setRange(0, 0); // busy while the folder is read
     countsLabel = new QLabel(this);
     countsLabel->setObjectName(QStringLiteral("counts"));
-    currentLabel = new QLabel(QStringLiteral("Reading the folder…"), this);
+    currentLabel = new QLabel(tr("Reading the folder…"), this);
     currentLabel->setObjectName(QStringLiteral("current"));
     currentLabel->setMinimumWidth(kTextWidth);
     currentLabel->setWordWrap(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton = new QPushButton(tr("Cancel"), this);
     cancelButton->setObjectName(QStringLiteral("cancel"));
     // File names and LRCLIB's words are shown as they are, never read as markup.
     for (QLabel *label : {folderLabel, countsLabel, currentLabel})
@@ -90,7 +90,7 @@ LibraryDialog::LibraryDialog(LibraryOptions options, QWidget *parent)
         m_job->stop();
         if (!m_job->isFinished()) {
             cancelButton->setEnabled(false);
-            currentLabel->setText(QStringLiteral("Stopping after the requests in flight…"));
+            currentLabel->setText(tr("Stopping after the requests in flight…"));
         }
     });
 }
@@ -129,13 +129,13 @@ void LibraryDialog::onFinished()
         std::find_if(tracks.crbegin(), tracks.crend(),
                      [](const LibraryTrack &track) { return !track.reason.isEmpty(); });
     if (failed != tracks.crend()) {
-        summary += QStringLiteral("\nLast failure: %1: %2")
+        summary += tr("\nLast failure: %1: %2")
                        .arg(QDir::toNativeSeparators(
                                 QDir(m_job->options().folder).relativeFilePath(failed->path)),
                             failed->reason);
     }
     currentLabel->setText(summary);
-    cancelButton->setText(QStringLiteral("Close"));
+    cancelButton->setText(tr("Close"));
     cancelButton->setEnabled(true);
     Q_EMIT jobFinished();
 }

@@ -27,8 +27,8 @@ void LyricsWindow::saveBesideSong()
     const QString path = besideSongPath();
     const FoundMatch *match = shownSyncedMatch();
     if (path.isEmpty() || !match) {
-        m_prompts.message(QStringLiteral("Lyrics with timings are saved beside the song when "
-                                         "they follow a song the player plays from a file."),
+        m_prompts.message(tr("Lyrics with timings are saved beside the song when "
+                             "they follow a song the player plays from a file."),
                           PromptIcon::Information);
         return;
     }
@@ -71,26 +71,25 @@ void LyricsWindow::saveIntoTags()
     const QString path = tagsSongPath();
     const FoundMatch *match = shownMatch();
     if (path.isEmpty() || !match) {
-        m_prompts.message(QStringLiteral("Lyrics are saved into the song's tags when they are "
-                                         "the lyrics of a song the player plays from a file."),
+        m_prompts.message(tr("Lyrics are saved into the song's tags when they are "
+                             "the lyrics of a song the player plays from a file."),
                           PromptIcon::Information);
         return;
     }
     const QString name = QFileInfo(path).fileName();
     EmbedOutcome outcome = embedLyrics(path, *match, false);
     if (outcome.end == EmbedOutcome::End::HadLyrics) {
-        if (!m_prompts.askYesNo(name + QStringLiteral(" holds lyrics in its tags already. "
-                                                      "Replace them?")))
+        if (!m_prompts.askYesNo(tr("%1 holds lyrics in its tags already. Replace them?").arg(name)))
             return;
         outcome = embedLyrics(path, *match, true);
     }
     if (outcome.embedded()) {
-        showNote(QStringLiteral("Saved into the tags of ") + name);
+        showNote(tr("Saved into the tags of %1").arg(name));
         return;
     }
-    m_prompts.message(QStringLiteral("The lyrics could not be saved into the tags of ") + name +
-                          QStringLiteral(": ") + outcome.reason + u'.',
-                      PromptIcon::Critical);
+    m_prompts.message(
+        tr("The lyrics could not be saved into the tags of %1: %2.").arg(name, outcome.reason),
+        PromptIcon::Critical);
 }
 
 void LyricsWindow::showContextMenu(const QPoint &at)
@@ -99,34 +98,33 @@ void LyricsWindow::showContextMenu(const QPoint &at)
     QMenu *menu = m_Text1->createStandardContextMenu(at);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    QAction *beside = menu->addAction(QStringLiteral("Save beside the song"), this,
-                                      &LyricsWindow::saveBesideSong);
+    QAction *beside =
+        menu->addAction(tr("Save beside the song"), this, &LyricsWindow::saveBesideSong);
     beside->setEnabled(!besideSongPath().isEmpty());
-    QAction *tags = menu->addAction(QStringLiteral("Save into the song's tags"), this,
-                                    &LyricsWindow::saveIntoTags);
+    QAction *tags =
+        menu->addAction(tr("Save into the song's tags"), this, &LyricsWindow::saveIntoTags);
     tags->setEnabled(!tagsSongPath().isEmpty());
-    QAction *timing = menu->addAction(QStringLiteral("Time these lyrics\u2026"), this,
-                                      &LyricsWindow::openTimingEditor);
+    QAction *timing =
+        menu->addAction(tr("Time these lyrics\u2026"), this, &LyricsWindow::openTimingEditor);
     timing->setEnabled(!m_Text1->toPlainText().trimmed().isEmpty());
     menu->addSeparator();
-    QAction *desktop = menu->addAction(QStringLiteral("Lyrics on the desktop"), this,
-                                       &LyricsWindow::setDesktopLineWanted);
+    QAction *desktop =
+        menu->addAction(tr("Lyrics on the desktop"), this, &LyricsWindow::setDesktopLineWanted);
     desktop->setCheckable(true);
     desktop->setChecked(isDesktopLineWanted());
     if (isDesktopLineWanted()) {
         // Locked, the mouse passes through it, so it is unlocked from here to be moved.
-        QAction *locked = menu->addAction(QStringLiteral("Lock lyrics on the desktop"), this,
+        QAction *locked = menu->addAction(tr("Lock lyrics on the desktop"), this,
                                           [this](bool on) { desktopLine().setLocked(on); });
         locked->setCheckable(true);
         locked->setChecked(m_desktopLine->isLocked());
-        QAction *idle =
-            menu->addAction(QStringLiteral("Hide lyrics on the desktop while nothing plays"), this,
-                            [this](bool on) {
-                                DesktopLineLook look = desktopLine().look();
-                                look.hideWhenIdle = on;
-                                desktopLine().setLook(look);
-                                Q_EMIT desktopLineChanged();
-                            });
+        QAction *idle = menu->addAction(tr("Hide lyrics on the desktop while nothing plays"), this,
+                                        [this](bool on) {
+                                            DesktopLineLook look = desktopLine().look();
+                                            look.hideWhenIdle = on;
+                                            desktopLine().setLook(look);
+                                            Q_EMIT desktopLineChanged();
+                                        });
         idle->setCheckable(true);
         idle->setChecked(m_desktopLine->look().hideWhenIdle);
     }

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +18,15 @@
 #include <QTextEdit>
 
 namespace melvane::lyricsexport {
+
+namespace {
+
+// The texts here are the lyrics window's.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(LyricsExport)
+};
+
+} // namespace
 
 namespace {
 
@@ -54,7 +64,7 @@ void saveAs(WindowPrompts &prompts, const QString &suggested, const QString &lyr
     const WriteOutcome outcome = writeFileAtomically(
         *name, timed ? lrcBytes(*synced) : codec1252::fromUnicode(lyrics + QStringLiteral("\r\n")));
     if (!outcome.written)
-        prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
+        prompts.message(Texts::tr("The lyrics could not be saved: %1").arg(outcome.error),
                         PromptIcon::Critical);
 }
 
@@ -107,9 +117,9 @@ std::optional<QString> saveBesideSong(WindowPrompts &prompts, const QString &pat
     // A link there would be written through, perhaps out of the folder: nothing is asked, and
     // nothing is written.
     if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
-        prompts.message(QStringLiteral("The lyrics could not be saved as ") + target.fileName() +
-                            QStringLiteral(": ") + refusal + u'.',
-                        PromptIcon::Critical);
+        prompts.message(
+            Texts::tr("The lyrics could not be saved as %1: %2.").arg(target.fileName(), refusal),
+            PromptIcon::Critical);
         return std::nullopt;
     }
     if (target.exists()) {
@@ -117,18 +127,18 @@ std::optional<QString> saveBesideSong(WindowPrompts &prompts, const QString &pat
         QFile existing(path);
         const bool same = target.isFile() && target.size() == bytes.size() &&
                           existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes;
-        if (!same && !prompts.askYesNo(target.fileName() +
-                                       QStringLiteral(" already exists beside the song and "
-                                                      "holds something else. Replace it?")))
+        if (!same && !prompts.askYesNo(Texts::tr("%1 already exists beside the song and "
+                                                 "holds something else. Replace it?")
+                                           .arg(target.fileName())))
             return std::nullopt;
     }
     const WriteOutcome outcome = writeFileAtomically(path, bytes);
     if (!outcome.written) {
-        prompts.message(QStringLiteral("The lyrics could not be saved: ") + outcome.error,
+        prompts.message(Texts::tr("The lyrics could not be saved: %1").arg(outcome.error),
                         PromptIcon::Critical);
         return std::nullopt;
     }
-    return QStringLiteral("Saved ") + target.fileName();
+    return Texts::tr("Saved %1").arg(target.fileName());
 }
 
 } // namespace melvane::lyricsexport

@@ -4,6 +4,7 @@
 #include "ui/chrome.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricslayout.h"
+#include "ui/titlepicture.h"
 #include "ui/twips.h"
 
 #include <QEvent>
@@ -66,22 +67,21 @@ void LyricsFrame::buildFrame()
 void LyricsFrame::buildTitleBar()
 {
     QWidget *window = &m_window;
-    m_Image4 = new ImageButton(QStringLiteral("Image4"), window);
+    m_Image4 = new TitlePicture(QStringLiteral("Image4"), window);
     m_Image4->setPixmap(artwork::titleBar(QSize(64, toPixels(kLyricsTitleTwips)), false));
-    m_Image1 = new ImageButton(QStringLiteral("Image1"), window);
+    m_Image1 = new TitlePicture(QStringLiteral("Image1"), window);
     m_Image1->setPixmap(
         artwork::titleBar(QSize(toPixels(2400), toPixels(kLyricsTitleTwips)), true));
+    m_Image1->setAccessibleName(window->windowTitle());
     m_Image5 = framePicture("Image5", "title", window);
     m_Image9 = framePicture("Image9", "frame", window);
     m_Image15 = new ImageButton(QStringLiteral("Image15"), window);
     m_Image15->setPixmap(artwork::picture(QStringLiteral("btn_close"), QSize(16, 15)));
-    m_Image15->setToolTip(QStringLiteral("Hide (Esc)"));
+    m_Image15->describe(tr("Hide"), tr("Hide"), QKeySequence(Qt::Key_Escape));
     m_Image2 = new ImageButton(QStringLiteral("Image2"), window);
     showMaximiseButton();
-    for (ImageButton *title : {m_Image1, m_Image4}) {
-        title->setDragsWindow(true);
-        connect(title, &ImageButton::doubleClicked, this, &LyricsFrame::toggleMaximised);
-    }
+    for (TitlePicture *title : {m_Image1, m_Image4})
+        connect(title, &TitlePicture::doubleClicked, this, &LyricsFrame::toggleMaximised);
     connect(m_Image2, &ImageButton::clicked, this, &LyricsFrame::toggleMaximised);
     connect(m_Image15, &ImageButton::clicked, this, &LyricsFrame::hideRequested);
 }
@@ -121,7 +121,8 @@ void LyricsFrame::showMaximiseButton()
     const bool maximised = m_window.isMaximized();
     m_Image2->setPixmap(artwork::picture(
         maximised ? QStringLiteral("btn_restore") : QStringLiteral("btn_maximise"), QSize(16, 15)));
-    m_Image2->setToolTip(maximised ? QStringLiteral("Restore") : QStringLiteral("Maximise"));
+    const QString what = maximised ? tr("Restore") : tr("Maximise");
+    m_Image2->describe(what, what, kMaximiseKey);
 }
 
 bool LyricsFrame::eventFilter(QObject *watched, QEvent *event)

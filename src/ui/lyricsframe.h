@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -10,6 +11,7 @@ class QWidget;
 namespace melvane {
 
 class ImageButton;
+class TitlePicture;
 struct LyricsLayout;
 
 // The lyrics window's frame and title bar: the background, the sizing frame's edges and corners,
@@ -21,6 +23,9 @@ class LyricsFrame final : public QObject {
     Q_OBJECT
 public:
     explicit LyricsFrame(QWidget &window);
+
+    // The maximise picture's key, which the window hears.
+    static constexpr QKeyCombination kMaximiseKey{Qt::Key_F11};
 
     // Puts every picture where the layout says.
     void place(const LyricsLayout &layout);
@@ -51,10 +56,10 @@ private:
     QLabel *m_Image10 = nullptr; // lower right corner
     QLabel *m_Image6 = nullptr;  // band below the title
     QLabel *m_Image12 = nullptr;
-    ImageButton *m_Image4 = nullptr; // title strip
-    ImageButton *m_Image1 = nullptr; // title picture
-    QLabel *m_Image5 = nullptr;      // right end of the title bar
-    QLabel *m_Image9 = nullptr;      // upper right corner, over the strip
+    TitlePicture *m_Image4 = nullptr; // title strip
+    TitlePicture *m_Image1 = nullptr; // title picture
+    QLabel *m_Image5 = nullptr;       // right end of the title bar
+    QLabel *m_Image9 = nullptr;       // upper right corner, over the strip
     ImageButton *m_Image15 = nullptr;
     ImageButton *m_Image2 = nullptr;
     Qt::Edges m_resizing; // frame edges being dragged by hand

@@ -50,6 +50,21 @@ QFont designFont()
     return font;
 }
 
+// The search's status as the engine names it, in the person's language.
+QString shownStatus(const QString &status)
+{
+    static const char *const known[] = {
+        QT_TRANSLATE_NOOP("melvane::LyricsWindow", "Idle"),
+        QT_TRANSLATE_NOOP("melvane::LyricsWindow", "Working.."),
+        QT_TRANSLATE_NOOP("melvane::LyricsWindow", "Done"),
+    };
+    for (const char *text : known) {
+        if (status == QLatin1String(text))
+            return LyricsWindow::tr(text);
+    }
+    return status;
+}
+
 // Body controls stand inside the sizing frame.
 void place(QWidget *widget, const QRect &twips)
 {
@@ -93,7 +108,7 @@ LyricsWindow::LyricsWindow(SearchEngine &engine, WindowPrompts &prompts, const Q
 void LyricsWindow::setUpWindow()
 {
     setObjectName(QStringLiteral("LyricsWindow"));
-    setWindowTitle(QStringLiteral("Melvane lyrics"));
+    setWindowTitle(tr("Melvane lyrics"));
     setWindowIcon(artwork::programIcon());
     QPalette grey = palette();
     grey.setColor(QPalette::Window, kBackground);
@@ -123,6 +138,7 @@ void LyricsWindow::buildLyricsBox(const QFont &lyricsFont)
     auto *box = new QTextEdit(m_splitter);
     m_Text1 = box;
     box->setObjectName(QStringLiteral("Text1"));
+    box->setAccessibleName(tr("Lyrics"));
     box->setAcceptRichText(false);
     // The lyrics are what a source sent: read, selected and copied, never typed into.
     box->setReadOnly(true);
@@ -143,6 +159,7 @@ void LyricsWindow::buildResultList()
 {
     m_ListView1 = new ResultList(m_splitter);
     ResultList *list = m_ListView1;
+    list->setAccessibleName(tr("Results"));
     connect(list, &QTreeWidget::itemClicked, this,
             [this, list](QTreeWidgetItem *item) { onRowClick(list->indexOfTopLevelItem(item)); });
     // The arrow keys walk the rows as the mouse does.
@@ -159,18 +176,18 @@ void LyricsWindow::buildResultList()
 void LyricsWindow::buildInfoRows()
 {
     auto label = [this](const char *name, const char *text) {
-        auto *created = new QLabel(QString::fromLatin1(text), this);
+        auto *created = new QLabel(tr(text), this);
         created->setObjectName(QString::fromLatin1(name));
         return created;
     };
-    m_Label1 = label("Label1", "Progress");
+    m_Label1 = label("Label1", QT_TR_NOOP("Progress"));
     // A note such as "Saved 02 Copper Wire.lrc" may be longer than the row has room for.
-    m_progress1 = new FittedLabel(QStringLiteral("Idle"), this);
+    m_progress1 = new FittedLabel(tr("Idle"), this);
     m_progress1->setObjectName(QStringLiteral("progress1"));
-    m_Label13 = label("Label13", "Player");
+    m_Label13 = label("Label13", QT_TR_NOOP("Player"));
     m_winamp1 = label("winamp1", "--");
-    m_Label2 = label("Label2", "More info");
-    m_autoget = new QCheckBox(QStringLiteral("Autoget lyrics for the playing song"), this);
+    m_Label2 = label("Label2", QT_TR_NOOP("More info"));
+    m_autoget = new QCheckBox(tr("Autoget lyrics for the playing song"), this);
     m_autoget->setObjectName(QStringLiteral("autoget"));
     connect(m_autoget, &QCheckBox::stateChanged, this,
             [this] { Q_EMIT autogetBoxChanged(autogetBox()); });
@@ -180,18 +197,21 @@ void LyricsWindow::buildInfoRows()
 void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
 {
     auto makeButton = [this](const char *name, const char *picture, int widthTwips,
-                             const QString &tip) {
+                             const QString &label, const QString &tip, const QKeySequence &key) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
         button->setPixmap(artwork::picture(QString::fromLatin1(picture),
                                            QSize(toPixels(widthTwips), toPixels(270))));
-        button->setToolTip(tip);
+        button->describe(label, tip, key);
         return button;
     };
-    m_Image16 = makeButton("Image16", "save", 1110, QStringLiteral("Save the lyrics (Ctrl+S)"));
-    m_Image17 = makeButton("Image17", "print", 1110, QStringLiteral("Print the lyrics (Ctrl+P)"));
-    m_Image18 = makeButton("Image18", "copysong", 1605,
-                           QStringLiteral("Put the player's song into the search window"));
-    m_Image3 = makeButton("Image3", "store", 1665, QStringLiteral("Find the artist's CDs"));
+    m_Image16 = makeButton("Image16", "save", 1110, tr("Save"), tr("Save the lyrics"),
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_Image17 = makeButton("Image17", "print", 1110, tr("Print"), tr("Print the lyrics"),
+                           QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_Image18 = makeButton("Image18", "copysong", 1605, tr("Player song"),
+                           tr("Put the player's song into the search window"), kPlayerSongKey);
+    m_Image3 = makeButton("Image3", "store", 1665, tr("Find the CDs"), tr("Find the artist's CDs"),
+                          kFindCdsKey);
     m_Image3->setCursor(artwork::handCursor());
     for (ImageButton *button : {m_Image16, m_Image17, m_Image18})
         button->setCursor(handCursor);
@@ -200,9 +220,17 @@ void LyricsWindow::buildPictureButtons(const QCursor &handCursor)
     connect(m_Image17, &ImageButton::clicked, this, &LyricsWindow::printLyrics);
     connect(m_Image18, &ImageButton::clicked, this, &LyricsWindow::playerSongRequested);
     connect(m_Image3, &ImageButton::clicked, this, &LyricsWindow::storeSearchRequested);
+    // Tab follows the rows as they read.
+    const std::array<QWidget *, 7> reading = {m_Text1,   m_ListView1, m_Image16, m_Image17,
+                                              m_Image18, m_Image3,    m_autoget};
+    for (std::size_t i = 1; i < reading.size(); ++i)
+        setTabOrder(reading[i - 1], reading[i]);
+    // The frame's pictures come first for Tab; the window opens reading its lyrics.
+    m_Text1->setFocus(Qt::OtherFocusReason);
 }
 
-// The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q) come from the search window.
+// The window's own keys; the program's keys (Ctrl+F, F1, Ctrl+Q, Ctrl+L) come from the search
+// window.
 void LyricsWindow::buildShortcuts()
 {
     auto key = [this](QKeyCombination keys, void (LyricsWindow::*slot)()) {
@@ -218,6 +246,9 @@ void LyricsWindow::buildShortcuts()
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
         connect(shortcut, &QShortcut::activated, this, [this, deltaMs] { moveLyrics(deltaMs); });
     };
+    key(LyricsFrame::kMaximiseKey, &LyricsWindow::toggleMaximised);
+    key(kPlayerSongKey, &LyricsWindow::playerSongRequested);
+    key(kFindCdsKey, &LyricsWindow::storeSearchRequested);
     move(Qt::ALT | Qt::Key_Left, kOffsetStepMs);
     move(Qt::ALT | Qt::Key_Right, -kOffsetStepMs);
     for (const auto &[keys, deltaMs] :
@@ -351,7 +382,7 @@ void LyricsWindow::onSearchFinished(const SearchOutcome &outcome)
 
 void LyricsWindow::showStatus(const QString &statusText)
 {
-    m_progress1->setText(m_noteShown->isActive() ? m_note : statusText);
+    m_progress1->setText(m_noteShown->isActive() ? m_note : shownStatus(statusText));
 }
 
 QString LyricsWindow::statusLine() const
@@ -586,7 +617,7 @@ void LyricsWindow::showOwnTimings(const QString &lrc)
     m_ownTimings = own;
     showLyrics(own.lyrics);
     m_heading->setText(own.artist + QStringLiteral(" \u2013 ") + own.song +
-                       QStringLiteral(" \u00b7 your timings"));
+                       QStringLiteral(" \u00b7 ") + tr("your timings"));
     refreshFollowing();
 }
 

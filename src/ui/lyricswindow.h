@@ -54,6 +54,9 @@ public:
     static constexpr qint64 kGlobalOffsetStepMs = 100;
     // How long the status says what was just done to the lyrics.
     static constexpr int kNoteShownMs = 3000;
+    // The keys of the player's-song and music-store pictures, heard in the search window too.
+    static constexpr QKeyCombination kPlayerSongKey = Qt::CTRL | Qt::SHIFT | Qt::Key_F;
+    static constexpr QKeyCombination kFindCdsKey = Qt::CTRL | Qt::Key_D;
 
     // Synced lyrics follow the song this follower's player plays. nullptr: no player is
     // followed.

@@ -16,16 +16,16 @@ QMenu *ProgramTray::menu()
     if (!m_menu) {
         m_menu = new QMenu(&m_menuOwner);
         m_menu->setObjectName(QStringLiteral("trayMenu"));
-        connect(m_menu->addAction(QStringLiteral("Show")), &QAction::triggered, this,
+        connect(m_menu->addAction(tr("Show")), &QAction::triggered, this,
                 &ProgramTray::showRequested);
-        connect(m_menu->addAction(QStringLiteral("Search the playing song")), &QAction::triggered,
-                this, &ProgramTray::searchPlayingRequested);
-        m_desktopLine = m_menu->addAction(QStringLiteral("Lyrics on the desktop"));
+        connect(m_menu->addAction(tr("Search the playing song")), &QAction::triggered, this,
+                &ProgramTray::searchPlayingRequested);
+        m_desktopLine = m_menu->addAction(tr("Lyrics on the desktop"));
         m_desktopLine->setCheckable(true);
         m_desktopLine->setChecked(m_desktopLineTicked);
         connect(m_desktopLine, &QAction::triggered, this, &ProgramTray::desktopLineToggled);
         m_menu->addSeparator();
-        QAction *quit = m_menu->addAction(QStringLiteral("Quit"));
+        QAction *quit = m_menu->addAction(tr("Quit"));
         quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
         connect(quit, &QAction::triggered, this, &ProgramTray::quitRequested);
     }

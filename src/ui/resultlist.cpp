@@ -16,11 +16,11 @@ struct Column {
 };
 
 constexpr std::array<Column, 5> kColumns = {{
-    {"Engine", 2100},
-    {"Relevancy", 1200},
-    {"Artist", 2400},
-    {"Song", 2400},
-    {"ID", 400},
+    {QT_TRANSLATE_NOOP("melvane::ResultList", "Engine"), 2100},
+    {QT_TRANSLATE_NOOP("melvane::ResultList", "Relevancy"), 1200},
+    {QT_TRANSLATE_NOOP("melvane::ResultList", "Artist"), 2400},
+    {QT_TRANSLATE_NOOP("melvane::ResultList", "Song"), 2400},
+    {QT_TRANSLATE_NOOP("melvane::ResultList", "ID"), 400},
 }};
 
 constexpr int kSourceRole = Qt::UserRole;
@@ -49,7 +49,7 @@ ResultList::ResultList(QWidget *parent)
     setColumnCount(static_cast<int>(kColumns.size()));
     QStringList captions;
     for (const Column &column : kColumns)
-        captions << QString::fromLatin1(column.caption);
+        captions << tr(column.caption);
     setHeaderLabels(captions);
     for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
         setColumnWidth(i, toPixels(kColumns[i].widthTwips));

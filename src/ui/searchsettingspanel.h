@@ -38,6 +38,13 @@ public:
     // extraTwips: the rows the source boxes take beyond the design's five.
     SearchSettingsPanel(QWidget &window, const SourceTable &sources, int extraTwips);
 
+    // Shows or hides every control of the panel; a source the deployment turned off stays hidden.
+    void setShown(bool shown);
+    bool holds(const QWidget *control) const
+    {
+        return m_controls.contains(const_cast<QWidget *>(control));
+    }
+
     BoxState source(int index) const;
     void setSource(int index, BoxState state);
     BoxState option(OptionBox box) const;
@@ -64,6 +71,7 @@ private:
     QCheckBox *box(OptionBox which) const { return m_options[int(which)]; }
 
     QWidget &m_window;
+    QList<QWidget *> m_controls; // every control the panel shows, but sources turned off
     // Check1, Check2, Check3, Check4, Check7 and LRCLIB's Check9
     QList<QCheckBox *> m_sources;
     std::array<QCheckBox *, kOptionBoxCount> m_options{};

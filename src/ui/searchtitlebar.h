@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 
@@ -8,7 +9,7 @@ class QWidget;
 namespace melvane {
 
 class FittedLabel;
-class ImageButton;
+class TitlePicture;
 struct MprisPlayer;
 
 // What the search window's title says while auto-get follows a player: "Following vlc: Artist
@@ -24,6 +25,11 @@ class SearchTitleBar final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kHeightTwips = 300;
+    // The keys of the menu, tray and minimise pictures, which the window hears; F10 opens the
+    // menu too, as the Menu key does.
+    static constexpr QKeyCombination kMenuKey{Qt::Key_F10};
+    static constexpr QKeyCombination kTrayKey = Qt::CTRL | Qt::Key_T;
+    static constexpr QKeyCombination kMinimiseKey = Qt::CTRL | Qt::Key_M;
 
     SearchTitleBar(QWidget &window, int widthTwips);
 
@@ -38,7 +44,7 @@ Q_SIGNALS:
     void closeRequested();    // Image4
 
 private:
-    ImageButton *m_Image1 = nullptr;
+    TitlePicture *m_Image1 = nullptr;
     FittedLabel *m_following = nullptr;
 };
 

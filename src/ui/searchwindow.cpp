@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QShortcut>
 #include <QTimer>
 
 namespace melvane {
@@ -66,6 +65,9 @@ SearchWindow::SearchWindow(SearchEngine &engine, WindowPrompts &prompts, Shell &
     buildTimer();
     connectEngine();
     addProgramKeys(this);
+    addWindowKeys();
+    // The boxes come after the title's buttons for Tab; typing starts in the artist box.
+    m_Text1->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchWindow::setUpWindow()
@@ -104,16 +106,15 @@ void SearchWindow::buildTitleBar()
     connect(m_titleBar, &SearchTitleBar::trayRequested, this, &SearchWindow::minimiseToTray);
     connect(m_titleBar, &SearchTitleBar::minimiseRequested, this, &QWidget::showMinimized);
     connect(m_titleBar, &SearchTitleBar::closeRequested, this, &SearchWindow::exitRequested);
-    connect(m_titleBar, &SearchTitleBar::menuRequested, this,
-            [this] { Q_EMIT programMenuRequested(mapToGlobal(toPixels(kProgramMenuTwips))); });
+    connect(m_titleBar, &SearchTitleBar::menuRequested, this, &SearchWindow::popUpProgramMenu);
 }
 
 // The artist and song boxes: Return in either acts as the search picture; focus selects all.
 void SearchWindow::buildEntryBoxes()
 {
-    auto *artistLabel = new QLabel(QStringLiteral("Artist"), this);
+    auto *artistLabel = new QLabel(tr("Artist"), this);
     artistLabel->setGeometry(twipsRect(120, 360, 1800, 240));
-    auto *songLabel = new QLabel(QStringLiteral("Song"), this);
+    auto *songLabel = new QLabel(tr("Song"), this);
     songLabel->setGeometry(twipsRect(2010, 360, 1800, 240));
 
     m_Text1 = new QLineEdit(this);
@@ -122,8 +123,11 @@ void SearchWindow::buildEntryBoxes()
     m_Text2 = new QLineEdit(this);
     m_Text2->setObjectName(QStringLiteral("Text2"));
     m_Text2->setGeometry(twipsRect(2010, 600, 1800, 330));
+    // A screen reader names each box by its label.
+    artistLabel->setBuddy(m_Text1);
+    songLabel->setBuddy(m_Text2);
 
-    m_Text1->setToolTip(QStringLiteral("Artist (Ctrl+F)"));
+    m_Text1->setToolTip(tipWithKey(tr("Artist"), kArtistKey));
     for (QLineEdit *box : {m_Text1, m_Text2}) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, &SearchWindow::search);
@@ -145,7 +149,7 @@ void SearchWindow::buildSearchButton()
 
     m_Image8 = new ImageButton(QStringLiteral("Image8"), this);
     m_Image8->setGeometry(twipsRect(3900, 600, 960, 330));
-    m_Image8->setToolTip(QStringLiteral("Search"));
+    m_Image8->describe(tr("Search"), tr("Search"), QKeySequence(Qt::Key_Return));
     connect(m_Image8, &ImageButton::clicked, this, &SearchWindow::search);
     showSearchReady();
 }
@@ -154,24 +158,26 @@ void SearchWindow::buildSearchButton()
 void SearchWindow::buildButtonRow()
 {
     auto rowButton = [this](const char *name, const char *picture, int left, int width,
-                            const char *tip) {
+                            const QString &label, const QString &tip, const QKeySequence &key) {
         auto *button = new ImageButton(QString::fromLatin1(name), this);
         button->setGeometry(twipsRect(left, 1050, width, 270));
         button->setPixmap(artwork::picture(QString::fromLatin1(picture), button->size()));
         button->setCursor(artwork::handCursor());
-        button->setToolTip(QString::fromLatin1(tip));
+        button->describe(label, tip, key);
         return button;
     };
-    ImageButton *settings = rowButton("Image7", "settings", 120, 1080, "Show or hide the settings");
-    ImageButton *lyrics =
-        rowButton("Image11", "lyrics", 1290, 1080, "Show or hide the lyrics window");
-    ImageButton *web = rowButton("Image21", "web", 2460, 1080, "Search the web");
+    m_Image7 = rowButton("Image7", "settings", 120, 1080, tr("Settings"),
+                         tr("Show or hide the settings"), kSettingsKey);
+    ImageButton *lyrics = rowButton("Image11", "lyrics", 1290, 1080, tr("Lyrics"),
+                                    tr("Show or hide the lyrics window"), kLyricsKey);
+    ImageButton *web =
+        rowButton("Image21", "web", 2460, 1080, tr("Web"), tr("Search the web"), kWebMenuKey);
     web->unsetCursor();
-    m_Image9 = rowButton("Image9", "stop", 3900, 960, "Stop the search");
-    connect(settings, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
+    m_Image9 = rowButton("Image9", "stop", 3900, 960, tr("Stop"), tr("Stop the search"),
+                         QKeySequence(Qt::Key_Escape));
+    connect(m_Image7, &ImageButton::clicked, this, &SearchWindow::toggleSettingsPanel);
     connect(lyrics, &ImageButton::clicked, this, &SearchWindow::toggleLyricsWindow);
-    connect(web, &ImageButton::clicked, this,
-            [this] { Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips))); });
+    connect(web, &ImageButton::clicked, this, &SearchWindow::popUpWebMenu);
     connect(m_Image9, &ImageButton::clicked, this, &SearchWindow::stop);
 }
 
@@ -221,17 +227,14 @@ void SearchWindow::onSearchStarted(const QString &artist, const QString &song)
         popUpLyricsWindow();
 }
 
-// Each window holds its own keys: a key is heard in the window that is active, so the two never
-// compete, and they work while the other window is hidden.
-void SearchWindow::addProgramKeys(QWidget *window)
+void SearchWindow::popUpWebMenu()
 {
-    auto key = [this, window](QKeyCombination keys, auto slot) {
-        auto *shortcut = new QShortcut(QKeySequence(keys), window);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    key(Qt::CTRL | Qt::Key_F, &SearchWindow::focusArtistBox);
-    key(QKeyCombination(Qt::Key_F1), &SearchWindow::aboutRequested);
-    key(Qt::CTRL | Qt::Key_Q, &SearchWindow::exitRequested);
+    Q_EMIT webMenuRequested(mapToGlobal(toPixels(kWebMenuTwips)));
+}
+
+void SearchWindow::popUpProgramMenu()
+{
+    Q_EMIT programMenuRequested(mapToGlobal(toPixels(kProgramMenuTwips)));
 }
 
 void SearchWindow::focusArtistBox()
@@ -272,6 +275,18 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The settings panel's controls are shown only while the window is tall enough to show them:
+// a control clipped away is none that Tab, a click or a screen reader could reach.
+void SearchWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool shown = height() > melvane::toPixels(kCompactHeightTwips);
+    // The keyboard in the shutting panel goes back to the picture that opens it.
+    if (!shown && m_panel->holds(focusWidget()))
+        m_Image7->setFocus(Qt::TabFocusReason);
+    m_panel->setShown(shown);
 }
 
 void SearchWindow::paintEvent(QPaintEvent *event)
@@ -557,7 +572,7 @@ void SearchWindow::copyPlayerSong()
 void SearchWindow::searchCdsByArtist()
 {
     if (m_Text1->text().isEmpty()) {
-        m_prompts.message(QStringLiteral("You need to enter an artist."), PromptIcon::Exclamation);
+        m_prompts.message(tr("You need to enter an artist."), PromptIcon::Exclamation);
         m_Text1->setFocus(Qt::OtherFocusReason);
         return;
     }

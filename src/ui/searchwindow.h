@@ -51,6 +51,15 @@ public:
     static constexpr int kPollIntervalMs = 100;
     static constexpr int kTitleTwips = 300;
 
+    // The window's keys beyond its pictures' own, which the pictures' tooltips and the menus
+    // name.
+    static constexpr QKeyCombination kArtistKey = Qt::CTRL | Qt::Key_F;
+    static constexpr QKeyCombination kLyricsKey = Qt::CTRL | Qt::Key_L;
+    static constexpr QKeyCombination kSettingsKey = Qt::CTRL | Qt::Key_Comma;
+    static constexpr QKeyCombination kWebMenuKey = Qt::CTRL | Qt::Key_E;
+    static constexpr QKeyCombination kLyricsSearchKey = Qt::CTRL | Qt::Key_G;
+    static constexpr QKeyCombination kMusicFolderKey = Qt::CTRL | Qt::Key_O;
+
     // The lyrics window, created hidden on first use.
     LyricsWindow *lyricsWindow();
     bool hasLyricsWindow() const { return m_lyricsWindow != nullptr; }
@@ -162,11 +171,15 @@ Q_SIGNALS:
     // Image21 and Image22: the web menu and the program's menu, to pop up at a screen point.
     void webMenuRequested(const QPoint &at);
     void programMenuRequested(const QPoint &at);
+    // Keys for two of the menus' entries: the web's lyrics search, lyrics for a music folder.
+    void lyricsSearchRequested();
+    void musicFolderRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The rows the source boxes take beyond the design's five.
@@ -182,8 +195,12 @@ private:
     void buildSettingsPanel();
     void buildTimer();
     void connectEngine();
-    // Ctrl+F, F1 and Ctrl+Q, in this window or the lyrics window.
+    // Ctrl+F, F1, Ctrl+Q and Ctrl+L, in this window or the lyrics window.
     void addProgramKeys(QWidget *window);
+    void addWindowKeys();
+    // Image21 and Image22: where their menus pop up.
+    void popUpWebMenu();
+    void popUpProgramMenu();
 
     void onSearchStarted(const QString &artist, const QString &song);
     void onTick();
@@ -213,6 +230,7 @@ private:
     QLineEdit *m_Text2 = nullptr;
     ImageButton *m_Image8 = nullptr;
     ImageButton *m_Image9 = nullptr;
+    ImageButton *m_Image7 = nullptr;
     QLabel *m_searchenabled = nullptr;
     QLabel *m_searchdisabled = nullptr;
     QLabel *m_Image10 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/artwork.h"
 #include "ui/imagebutton.h"
+#include "ui/titlepicture.h"
 #include "ui/twips.h"
 
 #include <QPainter>
@@ -22,16 +23,17 @@ SmallWindow::SmallWindow(const QString &name, const QString &title, QSize sizeTw
     setPalette(colours);
     setAutoFillBackground(true);
 
-    Image1 = new ImageButton(QStringLiteral("Image1"), this);
+    Image1 = new TitlePicture(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, width(), toPixels(300));
     Image1->setPixmap(artwork::titleBar(Image1->size(), true));
-    Image1->setDragsWindow(true);
+    Image1->setAccessibleName(title);
 
     Image2 = new ImageButton(QStringLiteral("Image2"), this);
     Image2->setGeometry(twipsRect(closeAtTwips.x(), closeAtTwips.y(), 1890, 270));
     Image2->setPixmap(artwork::picture(QStringLiteral("closewide"), Image2->size()));
     Image2->setCursor(handCursor);
-    Image2->setToolTip(QStringLiteral("Close"));
+    // Escape closes a dialog.
+    Image2->describe(tr("Close"), tr("Close"), QKeySequence(Qt::Key_Escape));
     connect(Image2, &ImageButton::clicked, this, &QDialog::close);
 }
 

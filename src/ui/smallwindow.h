@@ -5,6 +5,7 @@
 namespace melvane {
 
 class ImageButton;
+class TitlePicture;
 
 // A small borderless window opened modal over the search window: a title picture to drag it by
 // and a wide close picture at the lower left.
@@ -19,7 +20,7 @@ public:
     // Places the window over the middle of its owner; called before it is shown.
     void centreOnOwner();
 
-    ImageButton *Image1 = nullptr;
+    TitlePicture *Image1 = nullptr;
     ImageButton *Image2 = nullptr;
 
 protected:

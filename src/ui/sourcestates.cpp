@@ -2,15 +2,22 @@
 
 #include "model/sourcetable.h"
 
+#include <QCoreApplication>
+
 namespace melvane {
 
 namespace {
 
 const QString kDash = QStringLiteral(" \u2013 ");
 
+// The texts here are the lyrics window's.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(SourceStates)
+};
+
 QString rowsText(int rows)
 {
-    return rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+    return rows == 1 ? Texts::tr("1 row") : Texts::tr("%1 rows").arg(rows);
 }
 
 } // namespace
@@ -35,31 +42,30 @@ QString endingText(const SearchOutcome &outcome, NothingToAsk nothing, const QSt
     if (outcome.end == SearchEnd::Replaced || outcome.rows > 0)
         return {};
     if (outcome.end == SearchEnd::Stopped)
-        return QStringLiteral("Stopped.");
+        return Texts::tr("Stopped.");
     const QString howToName =
-        QStringLiteral("Name the lyrics sites in melvane.conf in the program's folder "
-                       "([source0] to [source4], host = …), or turn LRCLIB on there "
-                       "([lrclib] enabled = true), then tick them under \"Lyrics sources\" in "
-                       "the settings panel.");
+        Texts::tr("Name the lyrics sites in melvane.conf in the program's folder "
+                  "([source0] to [source4], host = …), or turn LRCLIB on there "
+                  "([lrclib] enabled = true), then tick them under \"Lyrics sources\" in "
+                  "the settings panel.");
     switch (nothing) {
     case NothingToAsk::AllOff:
-        return QStringLiteral("No source was asked: every box under \"Lyrics sources\" in the "
-                              "settings panel is clear. Tick one there. ") +
+        return Texts::tr("No source was asked: every box under \"Lyrics sources\" in the "
+                         "settings panel is clear. Tick one there. ") +
                howToName;
     case NothingToAsk::NoSiteNamed:
-        return QStringLiteral("No source can be asked: no lyrics site is named yet and LRCLIB "
-                              "is off. ") +
+        return Texts::tr("No source can be asked: no lyrics site is named yet and LRCLIB "
+                         "is off. ") +
                howToName;
     case NothingToAsk::No:
         break;
     }
-    const QString notFound =
-        QStringLiteral("No lyrics found for ") + artist + kDash + song + QLatin1Char('.');
+    const QString named = artist + kDash + song;
+    const QString notFound = Texts::tr("No lyrics found for %1.").arg(named);
     if (outcome.sourceFailed && !failed.isEmpty())
-        return QStringLiteral("Some sources could not be reached: ") +
-               failed.join(QStringLiteral(", ")) +
-               QStringLiteral(". The others found no lyrics for ") + artist + kDash + song +
-               QStringLiteral(". Try again later.");
+        return Texts::tr("Some sources could not be reached: %1. The others found no lyrics for "
+                         "%2. Try again later.")
+            .arg(failed.join(QStringLiteral(", ")), named);
     return notFound;
 }
 
@@ -86,25 +92,25 @@ QString stateMark(SourceState state, int rows)
 {
     switch (state) {
     case SourceState::Off:
-        return QStringLiteral("off");
+        return Texts::tr("off");
     case SourceState::Unnamed:
-        return QStringLiteral("no site");
+        return Texts::tr("no site");
     case SourceState::Ready:
-        return QStringLiteral("ready");
+        return Texts::tr("ready");
     case SourceState::Waiting:
         return QStringLiteral("\u2026");
     case SourceState::Answered:
         return QStringLiteral("\u2713 %1").arg(rows);
     case SourceState::NotFound:
-        return QStringLiteral("none");
+        return Texts::tr("none");
     case SourceState::TimedOut:
-        return QStringLiteral("timed out");
+        return Texts::tr("timed out");
     case SourceState::Failed:
-        return QStringLiteral("failed");
+        return Texts::tr("failed");
     case SourceState::Stopped:
-        return QStringLiteral("stopped");
+        return Texts::tr("stopped");
     case SourceState::FromCache:
-        return QStringLiteral("cache %1").arg(rows);
+        return Texts::tr("cache %1").arg(rows);
     }
     return {};
 }
@@ -113,25 +119,25 @@ QString stateTip(const QString &label, SourceState state, int rows, const QStrin
 {
     switch (state) {
     case SourceState::Off:
-        return label + QStringLiteral(": not asked, its box is clear");
+        return Texts::tr("%1: not asked, its box is clear").arg(label);
     case SourceState::Unnamed:
-        return label + QStringLiteral(": not asked, no site is named for it in melvane.conf");
+        return Texts::tr("%1: not asked, no site is named for it in melvane.conf").arg(label);
     case SourceState::Ready:
-        return label + QStringLiteral(": asked by the next search");
+        return Texts::tr("%1: asked by the next search").arg(label);
     case SourceState::Waiting:
-        return label + QStringLiteral(": waiting for an answer");
+        return Texts::tr("%1: waiting for an answer").arg(label);
     case SourceState::Answered:
-        return label + QStringLiteral(": answered, ") + rowsText(rows);
+        return Texts::tr("%1: answered, %2").arg(label, rowsText(rows));
     case SourceState::NotFound:
-        return label + QStringLiteral(": answered, no lyrics found");
+        return Texts::tr("%1: answered, no lyrics found").arg(label);
     case SourceState::TimedOut:
-        return label + QStringLiteral(": timed out (") + reason + QLatin1Char(')');
+        return Texts::tr("%1: timed out (%2)").arg(label, reason);
     case SourceState::Failed:
-        return label + QStringLiteral(": failed (") + reason + QLatin1Char(')');
+        return Texts::tr("%1: failed (%2)").arg(label, reason);
     case SourceState::Stopped:
-        return label + QStringLiteral(": stopped before it answered");
+        return Texts::tr("%1: stopped before it answered").arg(label);
     case SourceState::FromCache:
-        return label + QStringLiteral(": from the cache, ") + rowsText(rows);
+        return Texts::tr("%1: from the cache, %2").arg(label, rowsText(rows));
     }
     return {};
 }

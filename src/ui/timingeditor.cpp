@@ -115,14 +115,14 @@ void TimingEditor::buildWindow()
         connect(edit, &QLineEdit::textEdited, this, &TimingEditor::changed);
         return edit;
     };
-    c.artist = field("artist", QStringLiteral("&Artist"));
-    c.title = field("title", QStringLiteral("&Title"));
-    c.album = field("album", QStringLiteral("A&lbum"));
-    c.length = field("length", QStringLiteral("Le&ngth"));
+    c.artist = field("artist", tr("&Artist"));
+    c.title = field("title", tr("&Title"));
+    c.album = field("album", tr("A&lbum"));
+    c.length = field("length", tr("Le&ngth"));
     c.length->setPlaceholderText(QStringLiteral("m:ss"));
     layout->addLayout(fields);
     auto showTitle = [this] {
-        setWindowTitle(QStringLiteral("Time the lyrics: ") +
+        setWindowTitle(tr("Time the lyrics: ") +
                        songName(m_controls.artist->text(), m_controls.title->text()));
     };
     connect(c.artist, &QLineEdit::textChanged, this, showTitle);
@@ -138,7 +138,7 @@ void TimingEditor::buildWindow()
     c.lines->setRootIsDecorated(false);
     c.lines->setUniformRowHeights(true);
     c.lines->setColumnCount(2);
-    c.lines->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Line")});
+    c.lines->setHeaderLabels({tr("Time"), tr("Line")});
     c.lines->header()->setStretchLastSection(true);
     // Wide enough for a time in the bold of the line being sung, with the cell's margins.
     QFont bold = c.lines->font();
@@ -167,13 +167,13 @@ void TimingEditor::buildWindow()
     });
     layout->addWidget(c.lines, 1);
 
-    auto *keys = new QLabel(
-        QStringLiteral("Space: time the line as it begins \u00b7 Backspace: take the last time "
-                       "back \u00b7 Alt+Up/Down: 0.1 s earlier/later \u00b7 click a timed line: "
-                       "play from there \u00b7 F2: change a line's words \u00b7 Insert/Delete: "
-                       "add/remove a line. An empty line, timed, marks where the singing "
-                       "pauses."),
-        this);
+    auto *keys =
+        new QLabel(tr("Space: time the line as it begins \u00b7 Backspace: take the last time "
+                      "back \u00b7 Alt+Up/Down: 0.1 s earlier/later \u00b7 click a timed line: "
+                      "play from there \u00b7 F2: change a line's words \u00b7 Insert/Delete: "
+                      "add/remove a line. An empty line, timed, marks where the singing "
+                      "pauses."),
+                   this);
     keys->setWordWrap(true);
     layout->addWidget(keys);
 
@@ -187,7 +187,7 @@ void TimingEditor::buildWindow()
     c.progress->setObjectName(QStringLiteral("progress"));
     c.progress->setRange(0, kProgressSteps);
     c.progress->setVisible(false);
-    c.cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    c.cancel = new QPushButton(tr("Cancel"), this);
     c.cancel->setObjectName(QStringLiteral("cancel"));
     c.cancel->setVisible(false);
     connect(c.cancel, &QPushButton::clicked, this, &TimingEditor::cancelPublishing);
@@ -204,13 +204,13 @@ void TimingEditor::buildWindow()
         buttons->addWidget(push);
         return push;
     };
-    c.save = button("save", QStringLiteral("&Save as LRC\u2026"));
-    c.use = button("use", QStringLiteral("&Use in the window"));
+    c.save = button("save", tr("&Save as LRC\u2026"));
+    c.use = button("use", tr("&Use in the window"));
     buttons->addStretch(1);
-    c.publish = button("publish", QStringLiteral("&Publish to LRCLIB\u2026"));
+    c.publish = button("publish", tr("&Publish to LRCLIB\u2026"));
     c.publish->setEnabled(m_publishing.enabled);
     if (!m_publishing.enabled)
-        c.publish->setToolTip(QStringLiteral("LRCLIB is turned off in melvane.conf"));
+        c.publish->setToolTip(tr("LRCLIB is turned off in melvane.conf"));
     connect(c.save, &QPushButton::clicked, this, &TimingEditor::saveLrc);
     connect(c.use, &QPushButton::clicked, this, &TimingEditor::useInWindow);
     connect(c.publish, &QPushButton::clicked, this, &TimingEditor::publish);
@@ -302,7 +302,7 @@ void TimingEditor::followPlayer()
         if (m_position)
             m_position->stop();
         m_playerKey.clear();
-        m_controls.player->setText(QStringLiteral("No player plays: start the song to time it."));
+        m_controls.player->setText(tr("No player plays: start the song to time it."));
         syncPreview();
         return;
     }
@@ -314,9 +314,8 @@ void TimingEditor::followPlayer()
     m_position->follow(followed->owner, followed->status, followed->rate);
 
     const bool same = playerPlaysSong(*followed);
-    m_controls.player->setText(
-        QStringLiteral("Player: ") + followed->track.shown() +
-        (same ? QString() : QStringLiteral(" \u2013 not the song of these lyrics")));
+    m_controls.player->setText(tr("Player: ") + followed->track.shown() +
+                               (same ? QString() : tr(" \u2013 not the song of these lyrics")));
     // What the player knows fills what the person has not.
     if (same) {
         m_filling = true;
@@ -332,12 +331,12 @@ void TimingEditor::followPlayer()
 void TimingEditor::stampCurrentLine()
 {
     if (!player() || !m_position || !m_position->isKnown()) {
-        note(QStringLiteral("No player plays: start the song to time it."));
+        note(tr("No player plays: start the song to time it."));
         return;
     }
     const int index = m_sheet.current();
     if (!m_sheet.stamp(m_position->positionMs() + m_offsetMs)) {
-        note(QStringLiteral("Every line is past: click a line to time it again."));
+        note(tr("Every line is past: click a line to time it again."));
         return;
     }
     showLine(index);
@@ -362,8 +361,7 @@ void TimingEditor::nudgeStamp(qint64 deltaMs)
     if (!m_sheet.nudge(index, deltaMs))
         return;
     showLine(index);
-    note(QStringLiteral("%1 at %2")
-             .arg(m_sheet.lines().at(index).text, stampText(m_sheet.lines().at(index))));
+    note(tr("%1 at %2").arg(m_sheet.lines().at(index).text, stampText(m_sheet.lines().at(index))));
     changed();
     syncPreview();
 }
@@ -374,13 +372,13 @@ void TimingEditor::playFromLine(int index)
         return;
     const MprisPlayer *followed = player();
     if (!followed || !m_follower) {
-        note(QStringLiteral("No player plays."));
+        note(tr("No player plays."));
         return;
     }
     const QString track = followed->track.trackId;
     if (!followed->canSeek || track.isEmpty() || track == kNoTrack ||
         !QDBusObjectPath(track).path().startsWith(u'/')) {
-        note(QStringLiteral("The player cannot be told where to play."));
+        note(tr("The player cannot be told where to play."));
         return;
     }
     // The line shows at its time less the fix: that is where the player goes.
@@ -453,23 +451,23 @@ bool TimingEditor::saveLrc()
         path->append(QStringLiteral(".lrc"));
     const WriteOutcome outcome = writeFileAtomically(*path, lrcBytes());
     if (!outcome.written) {
-        m_prompts.message(QStringLiteral("The timings could not be saved: ") + outcome.error,
+        m_prompts.message(tr("The timings could not be saved: ") + outcome.error,
                           PromptIcon::Critical);
         return false;
     }
     m_changed = false;
-    note(QStringLiteral("Saved ") + QFileInfo(*path).fileName());
+    note(tr("Saved ") + QFileInfo(*path).fileName());
     return true;
 }
 
 void TimingEditor::useInWindow()
 {
     if (m_sheet.stampedCount() == 0) {
-        note(QStringLiteral("No line has a time yet."));
+        note(tr("No line has a time yet."));
         return;
     }
     Q_EMIT useRequested(QString::fromUtf8(lrcBytes()));
-    note(QStringLiteral("The lyrics window follows these timings."));
+    note(tr("The lyrics window follows these timings."));
 }
 
 bool TimingEditor::isPublishing() const
@@ -484,29 +482,28 @@ std::optional<PublishLyrics> TimingEditor::lyricsToPublish()
     QStringList missing;
     if (named.artist.isEmpty()) {
         empty << m_controls.artist;
-        missing << QStringLiteral("the artist");
+        missing << tr("the artist");
     }
     if (named.title.isEmpty()) {
         empty << m_controls.title;
-        missing << QStringLiteral("the title");
+        missing << tr("the title");
     }
     if (named.seconds <= 0) {
         empty << m_controls.length;
-        missing << QStringLiteral("the length (m:ss)");
+        missing << tr("the length (m:ss)");
     }
     if (!missing.isEmpty()) {
-        m_prompts.message(QStringLiteral("LRCLIB needs the artist, the title and the length of "
-                                         "the song. Fill in ") +
+        m_prompts.message(tr("LRCLIB needs the artist, the title and the length of "
+                             "the song. Fill in ") +
                               missing.join(QStringLiteral(", ")) + QStringLiteral("."),
                           PromptIcon::Exclamation);
         empty.first()->setFocus();
         return std::nullopt;
     }
     if (const int unstamped = m_sheet.unstampedCount(); unstamped > 0) {
-        m_prompts.message((unstamped == 1
-                               ? QStringLiteral("One line has no time yet.")
-                               : QStringLiteral("%1 lines have no time yet.").arg(unstamped)) +
-                              QStringLiteral(" Time them, or remove them, before publishing."),
+        m_prompts.message((unstamped == 1 ? tr("One line has no time yet.")
+                                          : tr("%1 lines have no time yet.").arg(unstamped)) +
+                              tr(" Time them, or remove them, before publishing."),
                           PromptIcon::Exclamation);
         return std::nullopt;
     }
@@ -532,15 +529,15 @@ void TimingEditor::publish()
     const QString song = songName(lyrics->artistName, lyrics->trackName);
     const QString question =
         (lyrics->isInstrumental()
-             ? QStringLiteral("Publish \"%1\" to LRCLIB as an instrumental, a song without "
-                              "words?")
-             : QStringLiteral("Publish these timed lyrics of \"%1\" to LRCLIB?"))
+             ? tr("Publish \"%1\" to LRCLIB as an instrumental, a song without "
+                  "words?")
+             : tr("Publish these timed lyrics of \"%1\" to LRCLIB?"))
             .arg(song) +
-        QStringLiteral(" Everyone can read what is published there, and Melvane cannot take it "
-                       "back. This is what is sent, with Melvane's name (%1):")
+        tr(" Everyone can read what is published there, and Melvane cannot take it "
+           "back. This is what is sent, with Melvane's name (%1):")
             .arg(m_publishing.userAgent);
     if (!m_prompts.confirmSending(question, lrclibpublish::shownText(m_publishing.base, *lyrics))) {
-        note(QStringLiteral("Nothing was sent."));
+        note(tr("Nothing was sent."));
         return;
     }
     if (m_job)
@@ -570,20 +567,20 @@ void TimingEditor::onPublishProgress()
     case PublishJob::Phase::Idle:
     case PublishJob::Phase::Asking:
         bar->setValue(0);
-        bar->setFormat(QStringLiteral("Asking LRCLIB for a challenge\u2026"));
+        bar->setFormat(tr("Asking LRCLIB for a challenge\u2026"));
         break;
     case PublishJob::Phase::Solving: {
         const double expected = m_job->expectedTries();
         const double chance =
             expected > 0 ? 1.0 - std::exp(-double(m_job->tried()) / expected) : 0.0;
         bar->setValue(std::min(kProgressSteps - 1, int(chance * kProgressSteps)));
-        bar->setFormat(QStringLiteral("Solving LRCLIB's challenge: %1 million tries")
+        bar->setFormat(tr("Solving LRCLIB's challenge: %1 million tries")
                            .arg(double(m_job->tried()) / 1e6, 0, 'f', 1));
         break;
     }
     case PublishJob::Phase::Sending:
         bar->setValue(kProgressSteps);
-        bar->setFormat(QStringLiteral("Sending the lyrics\u2026"));
+        bar->setFormat(tr("Sending the lyrics\u2026"));
         break;
     case PublishJob::Phase::Done:
         break;
@@ -597,17 +594,17 @@ void TimingEditor::onPublished(const PublishOutcome &outcome)
     m_controls.publish->setEnabled(m_publishing.enabled);
     switch (outcome.end) {
     case PublishOutcome::End::Published:
-        note(QStringLiteral("Published to LRCLIB."));
+        note(tr("Published to LRCLIB."));
         break;
     case PublishOutcome::End::Stopped:
         note(outcome.lyricsSent
-                 ? QStringLiteral("Stopped before LRCLIB answered: it may have taken the lyrics.")
-                 : QStringLiteral("Publishing stopped: nothing was sent."));
+                 ? tr("Stopped before LRCLIB answered: it may have taken the lyrics.")
+                 : tr("Publishing stopped: nothing was sent."));
         break;
     case PublishOutcome::End::Refused:
     case PublishOutcome::End::Failed:
-        note(QStringLiteral("Not published."));
-        m_prompts.message(QStringLiteral("The lyrics were not published: ") + outcome.message,
+        note(tr("Not published."));
+        m_prompts.message(tr("The lyrics were not published: ") + outcome.message,
                           PromptIcon::Critical);
         break;
     }
@@ -665,9 +662,8 @@ bool TimingEditor::eventFilter(QObject *watched, QEvent *event)
 
 void TimingEditor::closeEvent(QCloseEvent *event)
 {
-    if (m_changed &&
-        !m_prompts.askYesNo(QStringLiteral("The timings are not saved. Close the timing "
-                                           "editor all the same?"))) {
+    if (m_changed && !m_prompts.askYesNo(tr("The timings are not saved. Close the timing "
+                                            "editor all the same?"))) {
         event->ignore();
         return;
     }

@@ -1,5 +1,6 @@
 #include "versionhistorywindow.h"
 
+#include "ui/imagebutton.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -8,10 +9,10 @@
 namespace melvane {
 
 VersionHistoryWindow::VersionHistoryWindow(const QCursor &handCursor, QWidget *owner)
-    : SmallWindow(QStringLiteral("VersionHistoryWindow"), QStringLiteral("Melvane Version History"),
+    : SmallWindow(QStringLiteral("VersionHistoryWindow"), tr("Melvane Version History"),
                   {4875, 4215}, {360, 3720}, handCursor, owner)
 {
-    version1 = new QLabel(QStringLiteral("Melvane Version History"), this);
+    version1 = new QLabel(tr("Melvane Version History"), this);
     version1->setObjectName(QStringLiteral("version1"));
     version1->setGeometry(twipsRect(360, 420, 4155, 300));
     QFont bold = version1->font();
@@ -26,6 +27,10 @@ VersionHistoryWindow::VersionHistoryWindow(const QCursor &handCursor, QWidget *o
     QString shown = kHistory;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Text1->setPlainText(shown);
+    // The close picture, at the foot, comes last for Tab; the window opens on the history.
+    setTabOrder(Text1, Image2);
+    Text1->setAccessibleName(version1->text());
+    Text1->setFocus(Qt::OtherFocusReason);
 }
 
 QString VersionHistoryWindow::historyText() const

@@ -11,6 +11,7 @@
 #include "ui/imagebutton.h"
 #include "ui/sourcestaterow.h"
 #include "ui/sourcestates.h"
+#include "ui/titlepicture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -103,7 +104,7 @@ TEST_F(FirstRunTest, WithoutSettingsAPlayingPlayerTicksAutoGetAndTheTitleSaysWha
     EXPECT_EQ(window->followingLine(),
               QString::fromUtf8("Following vlc: Aurora Lane \u2013 Northern Glass"));
     EXPECT_TRUE(part<QLabel>(*window, "following")->isVisibleTo(window.get()));
-    EXPECT_EQ(part<ImageButton>(*window, "Image1")->toolTip(), window->followingLine())
+    EXPECT_EQ(part<TitlePicture>(*window, "Image1")->toolTip(), window->followingLine())
         << "the whole line, however narrow the title";
 
     // Auto-get fills the boxes and searches once the song has held.
@@ -162,7 +163,7 @@ TEST_F(FirstRunTest, BeforeAnySearchTheMarksFollowTheBoxesTheSettingsSet)
 {
     struct Case {
         const char *name;
-        QByteArray settings; // empty: no file
+        QByteArray settings;       // empty: no file
         QList<SourceState> states; // the sources with a box
     };
     const QByteArray someOff = settingsWith({{8, " 0"}, {9, " 2"}});

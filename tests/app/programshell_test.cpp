@@ -454,6 +454,10 @@ TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
         EXPECT_EQ(about->Text1->toPlainText(), QStringLiteral("\n"));
         QTest::mouseClick(about->Label2, Qt::LeftButton);
         QTest::mouseClick(about->Label5, Qt::LeftButton);
+        // The keyboard follows them too.
+        EXPECT_EQ(about->Label2->focusPolicy(), Qt::TabFocus);
+        QTest::keyClick(about->Label2, Qt::Key_Return);
+        QTest::keyClick(about->Label5, Qt::Key_Space);
         about->Label3->setText(QStringLiteral("changed"));
         const int before = ticks;
         EXPECT_TRUE(waitUntil([&] { return ticks > before; }, 5000)) << "the tick keeps running";
@@ -463,7 +467,8 @@ TEST_F(ProgramShellTest, TheAboutWindowIsModalWhileTheTickRuns)
     program->programShell.mainMenu().aboutly->trigger();
     EXPECT_TRUE(checked);
     EXPECT_EQ(shell.opened,
-              (QStringList{"https://melvane.example/", "mailto:help@melvane.example"}));
+              (QStringList{"https://melvane.example/", "mailto:help@melvane.example",
+                           "https://melvane.example/", "mailto:help@melvane.example"}));
 
     bool checkedAgain = false;
     QTimer::singleShot(0, [&] {

@@ -16,7 +16,11 @@ for library in libQt6Gui libQt6Widgets libQt6Svg libQt6PrintSupport libQt6DBus l
     fi
 done
 # The module brings them, and says which entry it offers.
-ldd "$module" | grep -q 'libQt6Widgets\.' || { echo "FAILED: the module has no widgets" >&2; exit 1; }
-nm -D --defined-only "$module" | grep -qw melvane_program_main \
+# Read whole before grep looks: grep -q stops reading at the first match, and under pipefail the
+# writer's SIGPIPE would fail the check now and then.
+module_loads=$(ldd "$module")
+grep -q 'libQt6Widgets\.' <<<"$module_loads" || { echo "FAILED: the module has no widgets" >&2; exit 1; }
+module_names=$(nm -D --defined-only "$module")
+grep -qw melvane_program_main <<<"$module_names" \
     || { echo "FAILED: the module exports no melvane_program_main" >&2; exit 1; }
 echo "the search loads none of the program module's libraries"

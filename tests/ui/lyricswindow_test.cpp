@@ -13,6 +13,7 @@
 #include "ui/imagebutton.h"
 #include "ui/lyricslayout.h"
 #include "ui/searchwindow.h"
+#include "ui/titlepicture.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -303,23 +304,23 @@ TEST_F(LyricsWindowTest, TheSortColumnShowsItsArrow)
 TEST_F(LyricsWindowTest, TheTitleMaximisesRestoresAndHides)
 {
     ImageButton *maximise = part<ImageButton>(*lyrics, "Image2");
-    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
-    QTest::mouseDClick(part<ImageButton>(*lyrics, "Image1"), Qt::LeftButton);
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise (F11)"));
+    QTest::mouseDClick(part<TitlePicture>(*lyrics, "Image1"), Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
-    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore"));
-    QTest::mouseDClick(part<ImageButton>(*lyrics, "Image4"), Qt::LeftButton);
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore (F11)"));
+    QTest::mouseDClick(part<TitlePicture>(*lyrics, "Image4"), Qt::LeftButton);
     EXPECT_FALSE(lyrics->isMaximized());
-    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise (F11)"));
 
     // The button works both ways, its picture and tooltip offering the other.
     const QImage toMaximise = maximise->pixmap().toImage();
     QTest::mouseClick(maximise, Qt::LeftButton);
     EXPECT_TRUE(lyrics->isMaximized());
-    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore"));
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Restore (F11)"));
     EXPECT_NE(maximise->pixmap().toImage(), toMaximise);
     QTest::mouseClick(maximise, Qt::LeftButton);
     EXPECT_FALSE(lyrics->isMaximized());
-    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise"));
+    EXPECT_EQ(maximise->toolTip(), QStringLiteral("Maximise (F11)"));
     EXPECT_EQ(maximise->pixmap().toImage(), toMaximise);
 
     QTest::mouseClick(part<ImageButton>(*lyrics, "Image15"), Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "support/testenv.h"
 #include "ui/imagebutton.h"
 #include "ui/lyricswindow.h"
+#include "ui/titlepicture.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -344,12 +345,12 @@ TEST_F(SearchWindowTest, DraggingTheTitleMovesTheWindow)
 {
     window->move(100, 100);
     const QPoint start = window->pos();
-    QTest::mousePress(part<ImageButton>(*window, "Image1"), Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mousePress(part<TitlePicture>(*window, "Image1"), Qt::LeftButton, {}, QPoint(40, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(70, 30),
-                     part<ImageButton>(*window, "Image1")->mapToGlobal(QPointF(70, 30)),
+                     part<TitlePicture>(*window, "Image1")->mapToGlobal(QPointF(70, 30)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(part<ImageButton>(*window, "Image1"), &move);
-    QTest::mouseRelease(part<ImageButton>(*window, "Image1"), Qt::LeftButton, {}, QPoint(70, 30));
+    QApplication::sendEvent(part<TitlePicture>(*window, "Image1"), &move);
+    QTest::mouseRelease(part<TitlePicture>(*window, "Image1"), Qt::LeftButton, {}, QPoint(70, 30));
     EXPECT_EQ(window->pos(), start + QPoint(30, 20));
 }
 
