@@ -1,9 +1,9 @@
 #include "timingeditor.h"
 
+#include "model/songnames.h"
 #include "platform/atomicwrite.h"
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
-#include "model/songnames.h"
 #include "results/lrclib.h"
 #include "ui/artwork.h"
 #include "ui/windowprompts.h"
@@ -292,7 +292,8 @@ bool TimingEditor::playerPlaysSong(const MprisPlayer &player) const
     QString artist;
     QString title;
     return player.track.searchNames(&artist, &title) &&
-           songnames::sameSong({artist, title}, {m_controls.artist->text(), m_controls.title->text()});
+           songnames::sameSong({artist, title},
+                               {m_controls.artist->text(), m_controls.title->text()});
 }
 
 void TimingEditor::followPlayer()

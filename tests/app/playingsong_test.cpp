@@ -1,11 +1,11 @@
 // melvane --now-playing and --search-playing against a fake MPRIS player on the private bus
 // and the fake lyrics sites.
-#include "support/songfiles.h"
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
 #include "support/fixtures.h"
 #include "support/fixturesites.h"
 #include "support/qtprinters.h"
+#include "support/songfiles.h"
 #include "support/testenv.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // sound, the file system the times, the permissions and what is left in the folder.
 #include "library/embedlyrics.h"
 #include "musicfiles.h"
-#include "support/songfiles.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/songfiles.h"
 
 #include <QDir>
 #include <QFile>

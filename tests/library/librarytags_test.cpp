@@ -6,10 +6,10 @@
 #include "library/libraryjob.h"
 #include "library/libraryreport.h"
 #include "musicfiles.h"
-#include "support/songfiles.h"
 #include "support/fakelrclib.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/songfiles.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -3,9 +3,9 @@
 #include "library/audiotags.h"
 #include "library/songlyrics.h"
 #include "musicfiles.h"
-#include "support/songfiles.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/songfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -95,8 +95,8 @@ TEST_F(TrayTest, TheTrayIconTakesBothWindowsAndGivesThemBack)
     QStringList entries;
     for (QAction *action : menu->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries, (QStringList{"Show", "Search the playing song", "Lyrics on the desktop",
-                                    "-", "Quit"}));
+    EXPECT_EQ(entries, (QStringList{"Show", "Search the playing song", "Lyrics on the desktop", "-",
+                                    "Quit"}));
     ASSERT_TRUE(clickAt(where, 3, 1));
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << "the menu opens";
     EXPECT_FALSE(window.isVisible());
