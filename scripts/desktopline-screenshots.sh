@@ -37,14 +37,21 @@ bash scripts/private-bus.sh env XDG_RUNTIME_DIR="$runtime" bash -c '
     weston=$!
     until [ -S "$runtime/melvane-shots" ]; do sleep 0.1; done
     cd "$runtime"
-    WAYLAND_DISPLAY=melvane-shots QT_QPA_PLATFORM=wayland "$build/tests/tools/desklineshots" "$out" --wait |
-        while read -r _ name; do
-            sleep 1
-            rm -f wayland-screenshot-*.png
-            WAYLAND_DISPLAY=melvane-shots weston-screenshooter
-            mv wayland-screenshot-*.png "$out/wayland-$name.png"
-            echo "saved $out/wayland-$name.png"
-        done
+    # The tool holds each scene until it is told the picture is taken.
+    coproc shots {
+        WAYLAND_DISPLAY=melvane-shots QT_QPA_PLATFORM=wayland \
+            "$build/tests/tools/desklineshots" "$out" --wait
+    }
+    tool=$shots_PID
+    while read -r _ name <&"${shots[0]}"; do
+        sleep 1
+        rm -f wayland-screenshot-*.png
+        WAYLAND_DISPLAY=melvane-shots weston-screenshooter
+        mv wayland-screenshot-*.png "$out/wayland-$name.png"
+        echo "saved $out/wayland-$name.png"
+        echo taken >&"${shots[1]}"
+    done
+    wait "$tool" || true
     kill "$weston"
 ' _ "$build" "$out" "$runtime"
 rm -rf "$runtime"

@@ -1,7 +1,8 @@
 // Lyrics on the desktop over a light window and over a dark one, a fake MPRIS player on the
 // private session bus singing. On X11 the whole screen is saved as light.png and dark.png in the
 // folder given; with "--wait", the tool says "ready light" and "ready dark" on standard output
-// and holds each scene for two seconds, for a compositor's own screenshot tool (weston).
+// and holds each scene until a line on standard input says a compositor's own screenshot tool
+// (weston's) has taken it.
 // Run by scripts/desktopline-screenshots.sh.
 #include "player/lrc.h"
 #include "player/mprisfollower.h"
@@ -13,15 +14,36 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+
+#include <unistd.h>
 
 using namespace melvane;
 using namespace melvane::test;
 
 namespace {
+
+// One line on standard input, read as it comes without holding up the window's events.
+bool answered()
+{
+    static QSocketNotifier *notifier = nullptr;
+    static bool line = false;
+    if (!notifier) {
+        notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, [] {
+            char buffer[64];
+            if (!std::fgets(buffer, sizeof buffer, stdin))
+                notifier->setEnabled(false);
+            line = true;
+        });
+    }
+    return std::exchange(line, false);
+}
 
 const QString kSynced =
     QStringLiteral("[00:00.50]Morning comes in grey\n[00:04.00]Kettle on the stove\n"
@@ -88,7 +110,10 @@ int main(int argc, char **argv)
         if (wait) {
             std::printf("ready %s\n", name);
             std::fflush(stdout);
-            QTest::qWait(2000);
+            // The script answers on standard input once it has its picture; the window goes on
+            // painting meanwhile.
+            if (!QTest::qWaitFor([] { return answered(); }, 30000))
+                std::printf("no answer for the %s picture\n", name);
         } else if (!takeScreenPicture(folder, name)) {
             code = 1;
         }
