@@ -3,9 +3,6 @@
 #include "app/consoletext.h"
 #include "player/mprisfollower.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 namespace melvane {
 
 namespace {
@@ -13,23 +10,6 @@ namespace {
 using consoletext::field;
 using consoletext::say;
 using consoletext::writeBytes;
-
-// What the players on the bus have all answered within, even when one of them hangs: the list
-// of names, then each one's properties.
-constexpr int kPlayersWaitMs = 2 * MprisFollower::kCallTimeoutMs + 1000;
-
-// The followed player once the players present have answered.
-const MprisPlayer *followedPlayer(MprisFollower &follower)
-{
-    follower.start();
-    if (!follower.isReady()) {
-        QEventLoop loop;
-        QObject::connect(&follower, &MprisFollower::ready, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kPlayersWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return follower.followed();
-}
 
 // The followed player's song as it is searched.
 struct PlayingSong {
@@ -40,14 +20,13 @@ struct PlayingSong {
 };
 
 // The exit code when no song can be searched for, after saying why; 0 with the song.
-int playingSong(std::FILE *err, PlayingSong *song)
+int playingSong(const MprisFollower &players, std::FILE *err, PlayingSong *song)
 {
-    MprisFollower follower(MprisFollower::sessionBusIfAny());
-    if (!follower.bus().isConnected()) {
+    if (!players.bus().isConnected()) {
         say(err, QStringLiteral("no session bus, so no player can be followed"));
         return 2;
     }
-    const MprisPlayer *player = followedPlayer(follower);
+    const MprisPlayer *player = players.followed();
     if (!player) {
         say(err, QStringLiteral("no player is playing"));
         return 1;
@@ -66,10 +45,11 @@ int playingSong(std::FILE *err, PlayingSong *song)
 } // namespace
 
 int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config,
-                     ConsoleOutput output, std::FILE *out, std::FILE *err)
+                     ConsoleOutput output, const MprisFollower &players, std::FILE *out,
+                     std::FILE *err)
 {
     PlayingSong song;
-    if (const int code = playingSong(err, &song); code != 0)
+    if (const int code = playingSong(players, err, &song); code != 0)
         return code;
     if (song.artist.isEmpty()) {
         say(err, song.player + QStringLiteral(" plays a song without an artist"));
@@ -79,10 +59,10 @@ int runSearchPlaying(const ProgramFolder &folder, const DeploymentConfig &config
     return runConsoleSearch(folder, config, song.artist, song.title, output, out, err, &from);
 }
 
-int runNowPlaying(std::FILE *out, std::FILE *err)
+int runNowPlaying(const MprisFollower &players, std::FILE *out, std::FILE *err)
 {
     PlayingSong song;
-    if (const int code = playingSong(err, &song); code != 0)
+    if (const int code = playingSong(players, err, &song); code != 0)
         return code;
     writeBytes(field(song.artist) + '\t' + field(song.title) + '\t' + field(song.hints.album) +
                    '\t' + QByteArray::number(song.hints.seconds) + '\t' + field(song.player) + '\n',

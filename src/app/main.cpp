@@ -27,7 +27,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -182,6 +184,25 @@ int runWindows(const QString &home)
     return QApplication::exec();
 }
 
+// What the players on the bus have all answered within, even when one of them hangs: the list
+// of names, then each one's properties.
+constexpr int kPlayersWaitMs = 2 * melvane::MprisFollower::kCallTimeoutMs + 1000;
+
+// Starts following the session bus's players and waits until those present have answered, or
+// for kPlayersWaitMs at most. Without a bus there is nothing to wait for.
+void hearFromPlayers(melvane::MprisFollower &players)
+{
+    if (!players.bus().isConnected())
+        return;
+    players.start();
+    if (players.isReady())
+        return;
+    QEventLoop loop;
+    QObject::connect(&players, &melvane::MprisFollower::ready, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kPlayersWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The modes of the command line that need the module: the player's song, the music library and
 // publishing.
 int runModuleCommandLine(const melvane::CommandLine &line, int argc, char **argv)
@@ -194,11 +215,16 @@ int runModuleCommandLine(const melvane::CommandLine &line, int argc, char **argv
         const melvane::ProgramFolder folder = melvane::locateProgramFolder(line.home);
         if (folder.isEmpty())
             return 2;
+        melvane::MprisFollower players(melvane::MprisFollower::sessionBusIfAny());
+        hearFromPlayers(players);
         return melvane::runSearchPlaying(folder, melvane::loadDeploymentConfig(folder),
-                                         melvane::consoleOutputOf(line));
+                                         melvane::consoleOutputOf(line), players);
     }
-    case melvane::CommandLine::Mode::NowPlaying:
-        return melvane::runNowPlaying();
+    case melvane::CommandLine::Mode::NowPlaying: {
+        melvane::MprisFollower players(melvane::MprisFollower::sessionBusIfAny());
+        hearFromPlayers(players);
+        return melvane::runNowPlaying(players);
+    }
     case melvane::CommandLine::Mode::Library:
         return runLibrary(line);
     case melvane::CommandLine::Mode::Publish:
