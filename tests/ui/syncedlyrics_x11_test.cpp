@@ -2,6 +2,7 @@
 #include "player/mprisposition.h"
 #include "player/syncedfollowing.h"
 #include "search/searchengine.h"
+#include "support/contextmenu.h"
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
 #include "support/fivesites.h"
@@ -20,8 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QMenu>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -340,23 +339,9 @@ TEST_F(SyncedLyricsTest, SavedBesideTheSongThePlayerNamesAndNeverOverAnotherFile
         "[ar:Some Band]\n[ti:Hello]\n[al:First]\n[length:03:21]\n" + kSynced;
 
     // The lyrics box's menu offers it.
-    Q_EMIT box()->customContextMenuRequested(QPoint(10, 10));
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            return menu != nullptr;
-        },
-        kWaitMs));
-    const auto closeMenu = qScopeGuard([&] {
-        if (QWidget *open = QApplication::activePopupWidget())
-            open->close();
-    });
-    QAction *saveBeside = nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Save beside the song"))
-            saveBeside = action;
-    }
+    const ContextMenu menu(*box(), kWaitMs);
+    ASSERT_NE(menu.menu(), nullptr);
+    QAction *saveBeside = menu.action(QStringLiteral("Save beside the song"));
     ASSERT_NE(saveBeside, nullptr);
     EXPECT_TRUE(saveBeside->isEnabled());
     saveBeside->trigger();
@@ -422,23 +407,9 @@ TEST_F(SyncedLyricsTest, SavedIntoTheTagsOfTheSongThePlayerPlaysAndNeverOverItsL
     EXPECT_EQ(window->tagsSongPath(), songFile);
 
     // The lyrics box's menu offers it.
-    Q_EMIT box()->customContextMenuRequested(QPoint(10, 10));
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            return menu != nullptr;
-        },
-        kWaitMs));
-    const auto closeMenu = qScopeGuard([&] {
-        if (QWidget *open = QApplication::activePopupWidget())
-            open->close();
-    });
-    QAction *intoTags = nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Save into the song's tags"))
-            intoTags = action;
-    }
+    const ContextMenu menu(*box(), kWaitMs);
+    ASSERT_NE(menu.menu(), nullptr);
+    QAction *intoTags = menu.action(QStringLiteral("Save into the song's tags"));
     ASSERT_NE(intoTags, nullptr);
     EXPECT_TRUE(intoTags->isEnabled());
     intoTags->trigger();

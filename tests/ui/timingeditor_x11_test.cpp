@@ -1,6 +1,7 @@
 #include "player/mprisfollower.h"
 #include "player/mprisposition.h"
 #include "search/searchengine.h"
+#include "support/contextmenu.h"
 #include "support/fakelrclib.h"
 #include "support/fakelrclibpublish.h"
 #include "support/fakemprisplayer.h"
@@ -19,10 +20,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -437,27 +436,13 @@ TEST_F(TimingFromTheLyricsWindowTest, TheMenuOpensTheEditorAndUseShowsTheTimings
 {
     QTextEdit *box = part<QTextEdit>(*window, "Text1");
     EXPECT_FALSE(window->follow().isFollowing()) << "plain lyrics: nothing to follow";
-    Q_EMIT box->customContextMenuRequested(QPoint(10, 10));
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            return menu != nullptr;
-        },
-        kWaitMs));
-    const auto closeMenu = qScopeGuard([&] {
-        if (QWidget *open = QApplication::activePopupWidget())
-            open->close();
-    });
-    QAction *timing = nullptr;
-    for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Time these lyrics\u2026"))
-            timing = action;
-    }
+    const ContextMenu menu(*box, kWaitMs);
+    ASSERT_NE(menu.menu(), nullptr);
+    QAction *timing = menu.action(QStringLiteral("Time these lyrics\u2026"));
     ASSERT_NE(timing, nullptr);
     EXPECT_TRUE(timing->isEnabled());
     timing->trigger();
-    menu->close();
+    menu.menu()->close();
 
     TimingEditor *opened = window->timingEditor();
     ASSERT_NE(opened, nullptr);
