@@ -19,21 +19,21 @@ awk '
     /"real_time":/ { gsub(/,/, "", $2); if (name ~ /Embed/) embed[name] = $2 }
     /"files_per_s":/ {
         gsub(/,/, "", $2)
-        if (name ~ /TagReading\/2000\//) tags = $2
-        if (name ~ /TagReading\/100000\//) tagsLarge = $2
+        if (name ~ /TagReading\/2000\//) tags = $2 + 0
+        if (name ~ /TagReading\/100000\//) tagsLarge = $2 + 0
     }
     /"tracks_per_s":/ {
         gsub(/,/, "", $2)
-        if (name ~ /WholeRun\/2000\//) run = $2
-        if (name ~ /Program\/2000\//) program = $2
-        if (name ~ /Program\/100000\//) programLarge = $2
+        if (name ~ /WholeRun\/2000\//) run = $2 + 0
+        if (name ~ /Program\/2000\//) program = $2 + 0
+        if (name ~ /Program\/100000\//) programLarge = $2 + 0
     }
     /"peak_rss_MiB":/ {
         gsub(/,/, "", $2)
-        if (name ~ /Program\/200\//) small = $2
-        if (name ~ /Program\/2000\//) large = $2
-        if (name ~ /Program\/20000\//) larger = $2
-        if (name ~ /Program\/100000\//) largest = $2
+        if (name ~ /Program\/200\//) small = $2 + 0
+        if (name ~ /Program\/2000\//) large = $2 + 0
+        if (name ~ /Program\/20000\//) larger = $2 + 0
+        if (name ~ /Program\/100000\//) largest = $2 + 0
     }
     END {
         printf "tags: %.0f files/s at 2000, %.0f files/s at 100000 (target 2000)\n", tags, tagsLarge

@@ -13,7 +13,7 @@ echo "== LRCLIB's proof of work"
     --benchmark_out="$out" --benchmark_out_format=json
 awk '
     /"name":/ { gsub(/[",]/, "", $2); name = $2 }
-    /"items_per_second":/ { gsub(/,/, "", $2); if (name ~ /HashRate/) rate = $2 }
+    /"items_per_second":/ { gsub(/,/, "", $2); if (name ~ /HashRate/) rate = $2 + 0 }
     END {
         printf "hash rate: %.2f million tries/s on one core (target 3)\n", rate / 1e6
         exit !(rate >= 3e6)

@@ -131,7 +131,7 @@ void LibraryConsoleRun::clearProgress()
 
 void LibraryConsoleRun::onTrackDone(int index)
 {
-    const LibraryTrack &track = m_job->tracks().at(index);
+    const LibraryTrack track = m_job->track(index);
     if (track.outcome != TrackOutcome::Failed && track.outcome != TrackOutcome::NotWritten &&
         track.outcome != TrackOutcome::Unreadable)
         return;
@@ -148,7 +148,9 @@ void LibraryConsoleRun::onFinished()
     clearProgress();
     std::fflush(m_err);
     if (m_json)
-        std::fputs(libraryreport::json(*m_job).constData(), m_out);
+        libraryreport::json(*m_job, [this](const QByteArray &text) {
+            std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
+        });
     else
         std::fprintf(m_out, "%s\n",
                      libraryreport::summaryLine(m_job->counts(), m_job->isStopping())

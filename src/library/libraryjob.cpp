@@ -141,23 +141,18 @@ void LibraryJob::walkSome()
     }
     QElapsedTimer slice;
     slice.start();
-    while (m_walk->step() && slice.elapsed() < kSliceMs) {
+    bool more = true;
+    while (more && slice.elapsed() < kSliceMs) {
+        more = m_walk->step();
+        for (const MusicFile &file : m_walk->takeFiles())
+            m_tracks.append(file);
     }
     if (!m_walk->atEnd())
         return m_pumpTimer->start();
     m_unreadableFolders = m_walk->unreadableFolders();
     m_counts.unreadableFolders = int(m_unreadableFolders.size());
-    m_tracks.reserve(m_walk->files().size());
-    for (const MusicFile &file : m_walk->files()) {
-        LibraryTrack track;
-        track.path = file.path;
-        track.hasSidecar = file.hasSidecar;
-        track.nameIsText = file.nameIsText;
-        m_tracks.append(std::move(track));
-    }
     m_walk.reset();
-    m_counts.total = int(m_tracks.size());
-    m_keys.resize(m_tracks.size());
+    m_counts.total = m_tracks.size();
     m_pumpTimer->disconnect(this);
     connect(m_pumpTimer, &QTimer::timeout, this, &LibraryJob::readSomeTags);
     readSomeTags();
@@ -173,28 +168,31 @@ void LibraryJob::readSomeTags()
     slice.start();
     while (m_tagsRead < m_tracks.size() && slice.elapsed() < kSliceMs) {
         const int index = m_tagsRead++;
-        LibraryTrack &track = m_tracks[index];
-        if (!track.nameIsText) {
+        if (!m_tracks.nameIsText(index)) {
             settle(index, TrackOutcome::Unreadable, QStringLiteral("its name is not UTF-8"));
             continue;
         }
         // Lyrics beside the song count, unless they are to go into its tags.
-        if (track.hasSidecar && !m_options.overwrite && !m_options.embed) {
+        const bool hasSidecar = m_tracks.hasSidecar(index);
+        if (hasSidecar && !m_options.overwrite && !m_options.embed) {
             settle(index, TrackOutcome::HadLyrics);
             continue;
         }
-        const std::optional<AudioTags> tags = readAudioTags(track.path);
+        const std::optional<AudioTags> tags = readAudioTags(m_tracks.path(index));
         if (!tags) {
             settle(index, TrackOutcome::Unreadable, QStringLiteral("its tags cannot be read"));
             continue;
         }
-        track.tags = *tags;
+        m_tracks.setTags(index, *tags);
         if (tags->hasLyrics && !m_options.overwrite) {
             settle(index, TrackOutcome::HadLyrics);
             continue;
         }
-        if (track.hasSidecar && !m_options.overwrite) {
-            m_fromSidecar.insert(index); // embedded as its turn comes, without a request
+        if (m_options.embed && tags->identity)
+            m_identities.insert(index, *tags->identity);
+        if (hasSidecar && !m_options.overwrite) {
+            // Embedded as its turn comes, without a request.
+            m_tracks.setMarked(index, TrackTable::Mark::FromSidecar, true);
             continue;
         }
         if (tags->artist.isEmpty() || tags->title.isEmpty()) {
@@ -203,7 +201,7 @@ void LibraryJob::readSomeTags()
         }
         if (!m_options.retryMissing) {
             if (const auto known = m_remembered.find(*tags)) {
-                track.remembered = known->date;
+                m_tracks.setRemembered(index, known->date);
                 ++m_counts.remembered;
                 settle(index, known->answer == RememberedAnswers::Answer::Instrumental
                                   ? TrackOutcome::Instrumental
@@ -211,8 +209,8 @@ void LibraryJob::readSomeTags()
                 continue;
             }
         }
-        m_keys[index] = keyOf(*tags);
-        ++m_keyUses[m_keys[index]];
+        m_tracks.setMarked(index, TrackTable::Mark::Waits, true);
+        ++m_waiting[qHash(keyOf(*tags))];
     }
     if (m_tagsRead < m_tracks.size())
         return m_pumpTimer->start();
@@ -243,7 +241,7 @@ void LibraryJob::pump()
         if (budget-- == 0 || slice.elapsed() >= kSliceMs)
             return schedulePump();
         const int index = m_next++;
-        if (m_tracks[index].outcome == TrackOutcome::Waiting)
+        if (m_tracks.outcome(index) == TrackOutcome::Waiting)
             begin(index);
     }
     finishIfDone();
@@ -251,21 +249,21 @@ void LibraryJob::pump()
 
 void LibraryJob::begin(int index)
 {
-    const LibraryTrack &track = m_tracks[index];
-    m_current = track.path;
+    m_current = m_tracks.path(index);
     Q_EMIT trackBegun(index);
-    if (m_fromSidecar.remove(index)) {
+    if (m_tracks.marked(index, TrackTable::Mark::FromSidecar)) {
         embedFromSidecar(index);
         return;
     }
     // Song.mp3 and Song.flac share one lyrics file: the first one found writes it.
-    if (!m_options.embed &&
-        (m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("lrc"))) ||
-         m_writtenPaths.contains(sidecar::pathBeside(track.path, QStringLiteral("txt"))))) {
+    if (!m_options.embed && m_tracks.sharesName(index) &&
+        (m_writtenPaths.contains(sidecar::pathBeside(m_current, QStringLiteral("lrc"))) ||
+         m_writtenPaths.contains(sidecar::pathBeside(m_current, QStringLiteral("txt"))))) {
         settle(index, TrackOutcome::HadLyrics);
         return;
     }
-    const QString &key = m_keys[index];
+    const AudioTags tags = m_tracks.tags(index);
+    const QString key = keyOf(tags);
     if (const auto answer = m_answers.constFind(key); answer != m_answers.constEnd()) {
         // A copy: the last file to need the answer drops it.
         const LrclibResult known = *answer;
@@ -278,8 +276,8 @@ void LibraryJob::begin(int index)
     }
     auto *lookup = new Lookup;
     lookup->tracks.append(index);
-    LrclibQuery::Request request{m_options.base,      track.tags.artist,
-                                 track.tags.title,    {track.tags.album, track.tags.seconds},
+    LrclibQuery::Request request{m_options.base,      tags.artist,
+                                 tags.title,          {tags.album, tags.seconds},
                                  m_options.userAgent, m_options.inactivityMs,
                                  m_options.retries,   m_options.backoffBaseMs,
                                  m_options.maxWaitMs};
@@ -311,32 +309,34 @@ void LibraryJob::onLookupFinished(const QString &key, const LrclibResult &result
 
 void LibraryJob::apply(int index, const LrclibResult &result)
 {
-    LibraryTrack &track = m_tracks[index];
     if (result.end == LrclibResult::End::Failed)
         return settle(index, TrackOutcome::Failed, result.failure);
-    const std::optional<FoundMatch> match = sidecar::choose(result, track.tags);
+    const AudioTags tags = m_tracks.tags(index);
+    const std::optional<FoundMatch> match = sidecar::choose(result, tags);
     if (!match) {
-        m_remembered.remember(track.tags, RememberedAnswers::Answer::Missing);
+        m_remembered.remember(tags, RememberedAnswers::Answer::Missing);
         return settle(index, TrackOutcome::NotFound);
     }
-    const Sidecar made = sidecar::make(*match, track.tags);
+    const Sidecar made = sidecar::make(*match, tags);
     if (made.kind == Sidecar::Kind::Instrumental) {
-        m_remembered.remember(track.tags, RememberedAnswers::Answer::Instrumental);
+        m_remembered.remember(tags, RememberedAnswers::Answer::Instrumental);
         return settle(index, TrackOutcome::Instrumental);
     }
-    m_remembered.forget(track.tags);
+    m_remembered.forget(tags);
     if (m_options.embed)
         return embed(index, *match);
     const bool synced = made.kind == Sidecar::Kind::Synced;
+    const QString song = m_tracks.path(index);
     const QString path =
-        sidecar::pathBeside(track.path, synced ? QStringLiteral("lrc") : QStringLiteral("txt"));
-    if (m_writtenPaths.contains(path))
+        sidecar::pathBeside(song, synced ? QStringLiteral("lrc") : QStringLiteral("txt"));
+    const bool shared = m_tracks.sharesName(index);
+    if (shared && m_writtenPaths.contains(path))
         return settle(index, TrackOutcome::HadLyrics);
     // The folder was read a while ago: what it holds now counts.
-    if (!QFileInfo::exists(track.path))
+    if (!QFileInfo::exists(song))
         return settle(index, TrackOutcome::NotWritten, QStringLiteral("the song is gone"));
     const QString other =
-        sidecar::pathBeside(track.path, synced ? QStringLiteral("txt") : QStringLiteral("lrc"));
+        sidecar::pathBeside(song, synced ? QStringLiteral("txt") : QStringLiteral("lrc"));
     if (!m_options.overwrite && taken(other))
         return settle(index, TrackOutcome::HadLyrics);
     const WriteOutcome written = writeFileAtomically(
@@ -345,21 +345,22 @@ void LibraryJob::apply(int index, const LrclibResult &result)
         return settle(index, TrackOutcome::HadLyrics);
     if (!written.written)
         return settle(index, TrackOutcome::NotWritten, written.error);
-    m_writtenPaths.insert(path);
-    track.written = path;
+    if (shared)
+        m_writtenPaths.insert(path);
     settle(index, synced ? TrackOutcome::Synced : TrackOutcome::Plain);
 }
 
 void LibraryJob::embed(int index, const FoundMatch &match, const QString &from)
 {
-    LibraryTrack &track = m_tracks[index];
     // The folder was read a while ago: only the very file whose tags were read is written.
+    std::optional<FileIdentity> identity;
+    if (const auto known = m_identities.constFind(index); known != m_identities.constEnd())
+        identity = *known;
     const EmbedOutcome outcome =
-        embedLyrics(track.path, match, m_options.overwrite, track.tags.identity);
+        embedLyrics(m_tracks.path(index), match, m_options.overwrite, identity);
     switch (outcome.end) {
     case EmbedOutcome::End::Embedded:
-        track.embedded = true;
-        track.embeddedFrom = from;
+        m_tracks.setEmbedded(index, from);
         return settle(index, match.synced.isEmpty() ? TrackOutcome::Plain : TrackOutcome::Synced);
     case EmbedOutcome::End::HadLyrics:
         return settle(index, TrackOutcome::HadLyrics);
@@ -374,7 +375,7 @@ void LibraryJob::embed(int index, const FoundMatch &match, const QString &from)
 
 void LibraryJob::embedFromSidecar(int index)
 {
-    const std::optional<SongLyrics> found = songlyrics::readSidecar(m_tracks[index].path);
+    const std::optional<SongLyrics> found = songlyrics::readSidecar(m_tracks.path(index));
     if (!found)
         return settle(index, TrackOutcome::NotWritten,
                       QStringLiteral("the lyrics beside it cannot be read"));
@@ -386,14 +387,16 @@ void LibraryJob::embedFromSidecar(int index)
 
 void LibraryJob::settle(int index, TrackOutcome outcome, const QString &reason)
 {
-    LibraryTrack &track = m_tracks[index];
-    track.outcome = outcome;
-    track.reason = reason;
+    m_tracks.setOutcome(index, outcome, reason);
+    m_tracks.setMarked(index, TrackTable::Mark::FromSidecar, false);
+    m_identities.remove(index);
     m_counts.count(outcome);
-    if (index < m_keys.size() && !m_keys[index].isEmpty()) {
-        const QString key = std::exchange(m_keys[index], QString());
-        if (--m_keyUses[key] <= 0) {
-            m_keyUses.remove(key);
+    if (m_tracks.marked(index, TrackTable::Mark::Waits)) {
+        m_tracks.setMarked(index, TrackTable::Mark::Waits, false);
+        const QString key = keyOf(m_tracks.tags(index));
+        const auto waiting = m_waiting.find(qHash(key));
+        if (waiting != m_waiting.end() && --*waiting <= 0) {
+            m_waiting.erase(waiting);
             m_answers.remove(key);
         }
     }
@@ -457,7 +460,7 @@ void LibraryJob::finishIfDone()
     if (!m_stopping && m_next < m_tracks.size())
         return;
     for (int index = 0; index < m_tracks.size(); ++index) {
-        if (m_tracks[index].outcome == TrackOutcome::Waiting)
+        if (m_tracks.outcome(index) == TrackOutcome::Waiting)
             settle(index, TrackOutcome::Stopped);
     }
     if (m_remembered.isChanged()) {

@@ -3,6 +3,7 @@
 #include "library/audiotags.h"
 #include "library/musicfolder.h"
 #include "library/rememberedanswers.h"
+#include "library/tracktable.h"
 #include "results/lrclib.h"
 
 #include <QDate>
@@ -21,36 +22,6 @@ class QNetworkAccessManager;
 class QTimer;
 
 namespace melvane {
-
-// What became of one music file.
-enum class TrackOutcome {
-    Waiting,      // not reached yet
-    Synced,       // .lrc written, or LRC into the tags
-    Plain,        // .txt written, or plain lyrics into the tags
-    Instrumental, // LRCLIB says so; nothing written
-    NotFound,
-    Failed,     // LRCLIB could not be asked, after the retries
-    HadLyrics,  // a .lrc or .txt was there already, or the tags hold lyrics
-    NoTags,     // no artist or no title to ask with
-    Unreadable, // TagLib could not read the file
-    NotWritten, // found, but the lyrics file or the tags could not be written (a read-only song)
-    Stopped,    // the run was stopped before this file was done
-};
-
-struct LibraryTrack {
-    QString path;
-    AudioTags tags;
-    TrackOutcome outcome = TrackOutcome::Waiting;
-    QString written; // the lyrics file's path
-    QString reason;  // why it failed or was not written
-    bool hasSidecar = false;
-    bool nameIsText = true; // see MusicFile
-    // The lyrics went into the song's tags; from the file beside it when embeddedFrom names it.
-    bool embedded = false;
-    QString embeddedFrom;
-    // Not asked: LRCLIB's answer of that day is remembered (see RememberedAnswers).
-    QDate remembered;
-};
 
 struct LibraryCounts {
     int total = 0;
@@ -128,7 +99,11 @@ public:
     bool isStopping() const { return m_stopping; }
     bool isFinished() const { return m_finished; }
     const LibraryOptions &options() const { return m_options; }
-    const QList<LibraryTrack> &tracks() const { return m_tracks; }
+    int trackCount() const { return m_tracks.size(); }
+    LibraryTrack track(int index) const { return m_tracks.at(index); }
+    // The last file, in the walk's order, that failed or was not written for a reason; -1 when
+    // none.
+    int lastWithReason() const { return m_tracks.lastWithReason(); }
     const LibraryCounts &counts() const { return m_counts; }
     const QStringList &unreadableFolders() const { return m_unreadableFolders; }
     // Why the answers to remember could not be written; empty when they were, or need not be.
@@ -174,18 +149,19 @@ private:
     LibraryOptions m_options;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<MusicFolderWalk> m_walk;
-    QList<LibraryTrack> m_tracks;
+    TrackTable m_tracks;
     LibraryCounts m_counts;
     QStringList m_unreadableFolders;
     QHash<QString, Lookup *> m_lookups;
     QHash<QString, LrclibResult> m_answers;
-    // Each file's artist and title as asked, and how many files still wait for each: an answer
-    // is kept only while some file still needs it.
-    QStringList m_keys;
-    QHash<QString, int> m_keyUses;
+    // How many files still wait for an answer, by a hash of their artist and title as asked
+    // (TrackTable::Mark::Waits): an answer is kept only while some file may still need it. Two
+    // names of one hash only keep an answer a little longer.
+    QHash<size_t, int> m_waiting;
+    // The lyrics files written for songs that share a name with another of their folder.
     QSet<QString> m_writtenPaths;
-    // The songs whose lyrics beside them go into their tags.
-    QSet<int> m_fromSidecar;
+    // What is known of the songs being embedded into: only that very file is written.
+    QHash<int, FileIdentity> m_identities;
     RememberedAnswers m_remembered;
     QString m_rememberError;
     QTimer *m_pumpTimer = nullptr;

@@ -114,32 +114,52 @@ QString summaryLine(const LibraryCounts &counts, bool stopped)
     return line;
 }
 
-QByteArray json(const LibraryJob &job)
+namespace {
+
+QJsonObject fileObject(const QDir &root, const LibraryTrack &track)
+{
+    QJsonObject file{{QStringLiteral("path"), root.relativeFilePath(track.path)},
+                     {QStringLiteral("outcome"), outcomeName(track.outcome)}};
+    if (!track.tags.artist.isEmpty() || !track.tags.title.isEmpty()) {
+        file.insert(QStringLiteral("artist"), track.tags.artist);
+        file.insert(QStringLiteral("title"), track.tags.title);
+        file.insert(QStringLiteral("album"), track.tags.album);
+        file.insert(QStringLiteral("seconds"), track.tags.seconds);
+    }
+    if (!track.written.isEmpty())
+        file.insert(QStringLiteral("lyricsFile"), root.relativeFilePath(track.written));
+    if (track.embedded)
+        file.insert(QStringLiteral("embedded"), true);
+    if (!track.embeddedFrom.isEmpty())
+        file.insert(QStringLiteral("embeddedFrom"), root.relativeFilePath(track.embeddedFrom));
+    if (track.remembered.isValid())
+        file.insert(QStringLiteral("remembered"),
+                    track.remembered.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!track.reason.isEmpty())
+        file.insert(QStringLiteral("reason"), track.reason);
+    return file;
+}
+
+// A JSON value of the document's files array, as QJsonDocument indents it there.
+QByteArray indentedAsAFile(const QJsonObject &file)
+{
+    QByteArray text = QJsonDocument(file).toJson(QJsonDocument::Indented);
+    text.chop(1); // the last newline
+    text.replace('\n', "\n        ");
+    return "        " + text;
+}
+
+// Stands for the files in the document until they are written one by one.
+constexpr QLatin1String kFilesMark("\x01files\x01");
+
+} // namespace
+
+void json(const LibraryJob &job, const std::function<void(const QByteArray &)> &write)
 {
     const QDir root(job.options().folder);
     QJsonArray files;
-    for (const LibraryTrack &track : job.tracks()) {
-        QJsonObject file{{QStringLiteral("path"), root.relativeFilePath(track.path)},
-                         {QStringLiteral("outcome"), outcomeName(track.outcome)}};
-        if (!track.tags.artist.isEmpty() || !track.tags.title.isEmpty()) {
-            file.insert(QStringLiteral("artist"), track.tags.artist);
-            file.insert(QStringLiteral("title"), track.tags.title);
-            file.insert(QStringLiteral("album"), track.tags.album);
-            file.insert(QStringLiteral("seconds"), track.tags.seconds);
-        }
-        if (!track.written.isEmpty())
-            file.insert(QStringLiteral("lyricsFile"), root.relativeFilePath(track.written));
-        if (track.embedded)
-            file.insert(QStringLiteral("embedded"), true);
-        if (!track.embeddedFrom.isEmpty())
-            file.insert(QStringLiteral("embeddedFrom"), root.relativeFilePath(track.embeddedFrom));
-        if (track.remembered.isValid())
-            file.insert(QStringLiteral("remembered"),
-                        track.remembered.toString(QStringLiteral("yyyy-MM-dd")));
-        if (!track.reason.isEmpty())
-            file.insert(QStringLiteral("reason"), track.reason);
-        files.append(file);
-    }
+    if (job.trackCount() > 0)
+        files.append(QJsonValue(kFilesMark));
     const LibraryCounts &c = job.counts();
     const QJsonObject counts{{QStringLiteral("total"), c.total},
                              {QStringLiteral("synced"), c.synced},
@@ -162,7 +182,22 @@ QByteArray json(const LibraryJob &job)
                                {QStringLiteral("counts"), counts},
                                {QStringLiteral("unreadableFolders"), folders},
                                {QStringLiteral("files"), files}};
-    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    const QByteArray mark = "        " + QJsonDocument(QJsonArray{QJsonValue(kFilesMark)})
+                                             .toJson(QJsonDocument::Compact)
+                                             .mid(1)
+                                             .chopped(1);
+    const qsizetype at = text.indexOf(mark);
+    if (at < 0)
+        return write(text);
+    write(text.first(at));
+    for (int index = 0; index < job.trackCount(); ++index) {
+        QByteArray file = indentedAsAFile(fileObject(root, job.track(index)));
+        if (index + 1 < job.trackCount())
+            file += ",\n";
+        write(file);
+    }
+    write(text.sliced(at + mark.size()));
 }
 
 } // namespace melvane::libraryreport

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace melvane::libraryreport {
 
 // The outcome's name in the JSON report: "synced", "plain", "instrumental", "not-found",
@@ -22,7 +24,8 @@ QString summaryLine(const LibraryCounts &counts, bool stopped);
 
 // One JSON document: the folder, the counts and every file (its path under the folder) with its
 // outcome, the lyrics file written or whether the lyrics went into its tags (and from which file
-// beside it), the day of the answer remembered when it was not asked, and why it failed.
-QByteArray json(const LibraryJob &job);
+// beside it), the day of the answer remembered when it was not asked, and why it failed. Given
+// to write a file at a time, as a large library's report is larger than the run itself.
+void json(const LibraryJob &job, const std::function<void(const QByteArray &)> &write);
 
 } // namespace melvane::libraryreport

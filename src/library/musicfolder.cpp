@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -32,6 +33,11 @@ bool byName(const Entry &a, const Entry &b)
 }
 
 } // namespace
+
+QString MusicFile::path() const
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
 
 MusicFolderWalk::MusicFolderWalk(const QString &root)
     : m_pending{QDir::cleanPath(root)}
@@ -90,12 +96,15 @@ bool MusicFolderWalk::step()
     }
     std::sort(audio.begin(), audio.end(), byName);
     std::sort(folders.begin(), folders.end(), byName);
-    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    QHash<QString, int> bases;
+    for (const Entry &file : std::as_const(audio))
+        ++bases[QFileInfo(file.name).completeBaseName().toLower()];
     for (const Entry &file : std::as_const(audio)) {
         const QString base = QFileInfo(file.name).completeBaseName().toLower();
-        m_files.append(
-            {prefix + file.name, file.nameIsText && sidecars.contains(base), file.nameIsText});
+        m_files.append({folder, file.name, file.nameIsText && sidecars.contains(base),
+                        file.nameIsText, bases.value(base) > 1});
     }
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     // Taken from the end: the first folder by name is read next.
     for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
         if (it->nameIsText)

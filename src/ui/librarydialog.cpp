@@ -124,15 +124,12 @@ void LibraryDialog::onFinished()
     progress->setValue(counts.total == 0 ? 1 : counts.done - counts.stopped);
     QString summary = libraryreport::summaryLine(m_job->counts(), m_job->isStopping()) + u'.';
     // The command line tells every failure as it comes; here the last one says what went wrong.
-    const QList<LibraryTrack> &tracks = m_job->tracks();
-    const auto failed =
-        std::find_if(tracks.crbegin(), tracks.crend(),
-                     [](const LibraryTrack &track) { return !track.reason.isEmpty(); });
-    if (failed != tracks.crend()) {
+    if (const int last = m_job->lastWithReason(); last >= 0) {
+        const LibraryTrack failed = m_job->track(last);
         summary += tr("\nLast failure: %1: %2")
                        .arg(QDir::toNativeSeparators(
-                                QDir(m_job->options().folder).relativeFilePath(failed->path)),
-                            failed->reason);
+                                QDir(m_job->options().folder).relativeFilePath(failed.path)),
+                            failed.reason);
     }
     currentLabel->setText(summary);
     cancelButton->setText(tr("Close"));

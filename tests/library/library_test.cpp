@@ -111,13 +111,14 @@ TEST(MusicFolder, AudioIsKnownByItsExtensionInAnyCase)
 }
 
 // Links back up the tree, a link to a folder beside it and a hidden folder: every real file
-// once, none from a link's far side, none hidden.
+// once, none from a link's far side, none hidden; two songs of one name are marked.
 TEST(MusicFolder, TheWalkEntersNoLinkedFolderAndNoHiddenOne)
 {
     QTemporaryDir root;
     const QDir dir(root.path());
-    for (const char *name : {"A/one.mp3", "A/Inner/two.flac", "B/three.ogg", "B/three.LRC",
-                             "B/notes.txt", ".hidden/four.mp3", "A/.five.mp3", "top.opus"}) {
+    for (const char *name :
+         {"A/one.mp3", "A/One.flac", "A/Inner/two.flac", "B/three.ogg", "B/three.LRC",
+          "B/notes.txt", ".hidden/four.mp3", "A/.five.mp3", "top.opus"}) {
         dir.mkpath(QFileInfo(dir.filePath(QString::fromLatin1(name))).path());
         ASSERT_TRUE(writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
     }
@@ -133,11 +134,12 @@ TEST(MusicFolder, TheWalkEntersNoLinkedFolderAndNoHiddenOne)
     }
     ASSERT_TRUE(walk.atEnd());
     QStringList found;
-    for (const MusicFile &file : walk.files())
-        found << dir.relativeFilePath(file.path) +
-                     (file.hasSidecar ? QStringLiteral("+lyrics") : QString());
-    EXPECT_EQ(found, QStringList({"top.opus", "A/one.mp3", "A/Inner/two.flac", "B/linked.ogg",
-                                  "B/three.ogg+lyrics"}));
+    for (const MusicFile &file : walk.takeFiles())
+        found << dir.relativeFilePath(file.path()) +
+                     (file.hasSidecar ? QStringLiteral("+lyrics") : QString()) +
+                     (file.sharesName ? QStringLiteral("+shared") : QString());
+    EXPECT_EQ(found, QStringList({"top.opus", "A/One.flac+shared", "A/one.mp3+shared",
+                                  "A/Inner/two.flac", "B/linked.ogg", "B/three.ogg+lyrics"}));
     EXPECT_TRUE(walk.unreadableFolders().isEmpty());
 }
 
@@ -490,7 +492,7 @@ TEST_F(LibraryRunTest, EveryAnswerEndsItsFileAsItShould)
     };
     const QDir dir(music);
     QHash<QString, QString> outcomes;
-    for (const LibraryTrack &t : run.job().tracks())
+    for (const LibraryTrack &t : allTracks(run.job()))
         outcomes.insert(dir.relativeFilePath(t.path), libraryreport::outcomeName(t.outcome));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -746,7 +748,7 @@ TEST_F(LibraryRunTest, APauseAskedForHoldsBackTheNextSongsAndAStopEndsIt)
     job.stop();
     EXPECT_TRUE(job.isFinished()) << "nothing was in flight";
     EXPECT_EQ(finished.size(), 1);
-    EXPECT_EQ(job.tracks().first().outcome, TrackOutcome::Stopped);
+    EXPECT_EQ(job.track(0).outcome, TrackOutcome::Stopped);
     EXPECT_EQ(job.counts().synced + job.counts().plain, 3);
     EXPECT_EQ(fake.site().requests().size(), 4);
 }
@@ -796,6 +798,39 @@ TEST_F(LibraryRunTest, ARetryAfterOfEveryDigitWaitsTheLongestWaitAndAsksAgain)
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(job.counts().synced, 1);
     EXPECT_EQ(requestsFor("Synced"), 2);
+}
+
+// Song.flac and Song.mp3 share Song.lrc: the first writes it, the second finds it written, with or
+// without --overwrite; a song of another name in the folder gets its own.
+TEST_F(LibraryRunTest, TwoSongsOfOneNameShareOneLyricsFile)
+{
+    const QString folder = music + QStringLiteral("/d");
+    for (const char *name : {"twin.flac", "twin.mp3", "alone.ogg"}) {
+        ASSERT_TRUE(
+            copyTagged(QStringLiteral("silence.") + QString::fromLatin1(name).section(u'.', 1),
+                       folder + u'/' + QLatin1String(name), QStringLiteral("Some Band"),
+                       QStringLiteral("Synced")));
+    }
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "new files only");
+        QFile::remove(folder + QStringLiteral("/twin.lrc"));
+        QFile::remove(folder + QStringLiteral("/alone.lrc"));
+        QNetworkAccessManager network;
+        LibraryOptions options = quickOptions(folder, fake.base());
+        options.overwrite = overwrite;
+        LibraryJob job(network, options);
+        QSignalSpy finished(&job, &LibraryJob::finished);
+        ASSERT_TRUE(job.start(nullptr));
+        ASSERT_TRUE(finished.wait(10000));
+        QStringList outcomes;
+        for (const LibraryTrack &t : allTracks(job))
+            outcomes << QFileInfo(t.path).fileName() + u' ' +
+                            libraryreport::outcomeName(t.outcome) + u' ' +
+                            QFileInfo(t.written).fileName();
+        EXPECT_EQ(outcomes, QStringList({"alone.ogg synced alone.lrc", "twin.flac synced twin.lrc",
+                                         "twin.mp3 had-lyrics "}));
+        EXPECT_TRUE(fileBytes(folder + QStringLiteral("/twin.lrc")).contains("[ti:Synced]"));
+    }
 }
 
 // The music folder: a song, its lyrics file already there as a link to somewhere else, a link to
@@ -850,13 +885,14 @@ TEST(LibraryWrites, NoLyricsFileIsWrittenThroughALinkOrOverWhatIsNoFile)
         QSignalSpy finished(&job, &LibraryJob::finished);
         ASSERT_TRUE(job.start(nullptr));
         ASSERT_TRUE(finished.wait(10000));
+        const QList<LibraryTrack> tracks = allTracks(job);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.song);
-            const auto track = std::find_if(
-                job.tracks().cbegin(), job.tracks().cend(), [&](const LibraryTrack &t) {
+            const auto track =
+                std::find_if(tracks.cbegin(), tracks.cend(), [&](const LibraryTrack &t) {
                     return QFileInfo(t.path).completeBaseName() == QLatin1String(c.song);
                 });
-            ASSERT_NE(track, job.tracks().cend());
+            ASSERT_NE(track, tracks.cend());
             const bool had = c.make && !overwrite;
             EXPECT_EQ(libraryreport::outcomeName(track->outcome),
                       had ? QStringLiteral("had-lyrics") : QString::fromLatin1(c.outcome));
@@ -906,7 +942,7 @@ TEST(LibraryWrites, TheFolderAsItIsWhenTheAnswerComesCounts)
     ASSERT_TRUE(finished.wait(10000));
 
     QHash<QString, QString> outcomes;
-    for (const LibraryTrack &t : job.tracks())
+    for (const LibraryTrack &t : allTracks(job))
         outcomes.insert(QFileInfo(t.path).fileName(),
                         libraryreport::outcomeName(t.outcome) +
                             (t.reason.isEmpty() ? QString() : u':' + t.reason));
@@ -990,9 +1026,8 @@ TEST(LibraryWrites, ALongNameIsWrittenAndReplaced)
         QSignalSpy finished(&job, &LibraryJob::finished);
         ASSERT_TRUE(job.start(nullptr));
         ASSERT_TRUE(finished.wait(10000));
-        ASSERT_EQ(job.tracks().size(), 1);
-        EXPECT_EQ(job.tracks()[0].outcome, TrackOutcome::Synced)
-            << job.tracks()[0].reason.toStdString();
+        ASSERT_EQ(job.trackCount(), 1);
+        EXPECT_EQ(job.track(0).outcome, TrackOutcome::Synced) << job.track(0).reason.toStdString();
     }
     EXPECT_TRUE(fileBytes(root.filePath(QString(251, u's') + QStringLiteral(".lrc")))
                     .endsWith("[00:01.20]Second line\n"));

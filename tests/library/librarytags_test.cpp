@@ -391,7 +391,7 @@ TEST_F(LibraryTagsTest, AnAnswerIsTrustedForFourteenDays)
         QSignalSpy finished(&job, &LibraryJob::finished);
         ASSERT_TRUE(job.start(nullptr));
         ASSERT_TRUE(finished.wait(20000));
-        for (const LibraryTrack &track : job.tracks()) {
+        for (const LibraryTrack &track : allTracks(job)) {
             SCOPED_TRACE(track.path.toStdString());
             EXPECT_EQ(track.outcome, TrackOutcome::NotFound);
             // Another album is another song.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "library/libraryjob.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <taglib/fileref.h>
@@ -33,6 +35,15 @@ inline bool copyTagged(const QString &fixture, const QString &to, const QString 
     file.tag()->setTitle(tagText(title));
     file.tag()->setAlbum(tagText(album));
     return file.save();
+}
+
+// Every file of a run, as the report sees them.
+inline QList<LibraryTrack> allTracks(const LibraryJob &job)
+{
+    QList<LibraryTrack> tracks;
+    for (int index = 0; index < job.trackCount(); ++index)
+        tracks.append(job.track(index));
+    return tracks;
 }
 
 } // namespace melvane::test
