@@ -101,8 +101,6 @@ LibraryTrack TrackTable::at(int index) const
     track.tags = tags(index);
     track.outcome = row.outcome;
     track.reason = reason(index);
-    track.hasSidecar = row.flags & kHasSidecar;
-    track.nameIsText = row.flags & kNameIsText;
     track.embedded = row.flags & kEmbedded;
     track.embeddedFrom = m_embeddedFrom.value(index);
     if (row.rememberedDay != 0)

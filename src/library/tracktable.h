@@ -35,8 +35,6 @@ struct LibraryTrack {
     TrackOutcome outcome = TrackOutcome::Waiting;
     QString written; // the lyrics file's path
     QString reason;  // why it failed or was not written
-    bool hasSidecar = false;
-    bool nameIsText = true; // see MusicFile
     // The lyrics went into the song's tags; from the file beside it when embeddedFrom names it.
     bool embedded = false;
     QString embeddedFrom;

@@ -60,7 +60,7 @@ TEST(TrackTable, EveryNameAndTagComesBackAsItWasGiven)
         EXPECT_EQ(track.tags.title, c.tags.title);
         EXPECT_EQ(track.tags.album, c.tags.album);
         EXPECT_EQ(track.tags.seconds, c.tags.seconds);
-        EXPECT_EQ(track.nameIsText, QByteArrayView(c.name) != "a name shown escaped");
+        EXPECT_EQ(table.nameIsText(index), QByteArrayView(c.name) != "a name shown escaped");
     }
 }
 
