@@ -313,6 +313,18 @@ QString wordText(const QString &text, const QList<LrcWord> &words, qint64 nextMs
     return written;
 }
 
+// The line that begins at start, ended by CR LF, LF or CR (or by the text's end); start moves
+// past its end.
+QStringView nextLine(QStringView text, qsizetype &start)
+{
+    qsizetype end = start;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    const QStringView line = text.sliced(start, end - start);
+    start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+    return line;
+}
+
 // Two texts of one line: the same words, blanks aside.
 bool sameText(const QString &a, const QString &b)
 {
@@ -345,13 +357,11 @@ LrcDocument parse(QStringView text)
     qsizetype wordsLeft = kMaxWords;
     qsizetype start = 0;
     while (start <= text.size() && kept < kMaxLines) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        const QStringView raw = text.sliced(start, end - start);
-        start =
-            end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
-
+        // Blanks before the stamps or a tag do not hide them: an untimed line is written without
+        // its blanks, and must not read as timed then.
+        QStringView raw = nextLine(text, start);
+        while (!raw.isEmpty() && raw.front().isSpace())
+            raw = raw.sliced(1);
         QStringView rest = raw;
         int stamps = 0;
         QList<qint64> times;
@@ -501,12 +511,7 @@ QStringList plainLines(QStringView text)
     QStringList lines;
     qsizetype start = 0;
     while (start <= text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        const QStringView raw = text.sliced(start, end - start);
-        start =
-            end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+        const QStringView raw = nextLine(text, start);
         QStringView rest = raw;
         bool timed = false;
         for (qint64 ms = 0; const qsizetype length = readStamp(rest, &ms);) {

@@ -71,6 +71,13 @@ TEST(Lrc, ReadsStampsTagsAndUntimedLines)
          {"plain words", "more words"},
          0},
         {"an empty timed line", "[00:09.00]", {{9000, ""}}, {}, 0},
+        // Written again, an untimed line loses its blanks: what it says must not turn into a
+        // stamp or a tag then.
+        {"blanks before the stamps and a tag",
+         " \t[00:14:115]indented\n  [offset:+100]\n [00:16.00]",
+         {{14115, "indented"}, {16000, ""}},
+         {},
+         100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +85,8 @@ TEST(Lrc, ReadsStampsTagsAndUntimedLines)
         EXPECT_EQ(document.lines, c.lines);
         EXPECT_EQ(document.untimed, c.untimed);
         EXPECT_EQ(document.offsetMs, c.offset);
+        const LrcDocument written = lrc::parse(QString::fromUtf8(lrc::write({}, document)));
+        EXPECT_EQ(written.untimed, c.untimed) << "as written";
     }
 
     const LrcDocument tagged = lrc::parse(
