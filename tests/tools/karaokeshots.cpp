@@ -9,6 +9,7 @@
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
 #include "support/fivesites.h"
+#include "support/lrclibengine.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
 #include "ui/desktopline.h"
@@ -16,8 +17,6 @@
 #include "ui/lyricswindow.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -68,17 +67,7 @@ QByteArray lrclibTrack()
             synced += lrc::stamp(at) + QString::fromUtf8(translation) + u'\n';
         at += kLineMs;
     }
-    const QJsonObject track{
-        {QStringLiteral("id"), 7},
-        {QStringLiteral("trackName"), QStringLiteral("Hello")},
-        {QStringLiteral("artistName"), QStringLiteral("Some Band")},
-        {QStringLiteral("albumName"), QStringLiteral("First")},
-        {QStringLiteral("duration"), 201.4},
-        {QStringLiteral("instrumental"), false},
-        {QStringLiteral("plainLyrics"), QStringLiteral("Morning comes in grey")},
-        {QStringLiteral("syncedLyrics"), synced},
-    };
-    return QJsonDocument(track).toJson(QJsonDocument::Compact);
+    return helloTrack(synced);
 }
 
 QString g_folder;
@@ -105,12 +94,9 @@ bool run()
     if (!sites.listen("HTTP/1.0 200 OK\r\n\r\nx") || !lrclib.listen())
         return fail("cannot listen on 127.0.0.1");
     lrclib.answerEverything(FakeLrclib::reply(200, lrclibTrack()));
-    DeploymentConfig config = sites.config();
-    config.lrclibEnabled = true;
-    config.lrclibBase = lrclib.base();
-    SearchEngine engine(SourceTable(config), ProgramFolder(home.path(), home.path()), prompts);
-    engine.options().sourceEnabled.fill(false);
-    engine.options().sourceEnabled[kLrclibSource] = true;
+    const std::unique_ptr<SearchEngine> searching =
+        lrclibOnlyEngine(sites, lrclib, home.path(), prompts);
+    SearchEngine &engine = *searching;
 
     // Line 2 from 9 s, its words 450 ms apart: at 9.6 s two of its four are sung.
     FakeMprisPlayer player(QStringLiteral("vlc"), QStringLiteral("Paused"),

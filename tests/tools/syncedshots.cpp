@@ -7,14 +7,13 @@
 #include "support/fakelrclib.h"
 #include "support/fakemprisplayer.h"
 #include "support/fivesites.h"
+#include "support/lrclibengine.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
 #include "ui/lyricsfollow.h"
 #include "ui/lyricswindow.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,17 +53,7 @@ QByteArray lrclibTrack()
                       .arg(QString::fromLatin1(line));
         at += 6;
     }
-    const QJsonObject track{
-        {QStringLiteral("id"), 7},
-        {QStringLiteral("trackName"), QStringLiteral("Hello")},
-        {QStringLiteral("artistName"), QStringLiteral("Some Band")},
-        {QStringLiteral("albumName"), QStringLiteral("First")},
-        {QStringLiteral("duration"), 201.4},
-        {QStringLiteral("instrumental"), false},
-        {QStringLiteral("plainLyrics"), QStringLiteral("Morning comes in grey")},
-        {QStringLiteral("syncedLyrics"), synced},
-    };
-    return QJsonDocument(track).toJson(QJsonDocument::Compact);
+    return helloTrack(synced);
 }
 
 QString g_folder;
@@ -91,12 +80,9 @@ bool run()
     if (!sites.listen("HTTP/1.0 200 OK\r\n\r\nx") || !lrclib.listen())
         return fail("cannot listen on 127.0.0.1");
     lrclib.answerEverything(FakeLrclib::reply(200, lrclibTrack()));
-    DeploymentConfig config = sites.config();
-    config.lrclibEnabled = true;
-    config.lrclibBase = lrclib.base();
-    SearchEngine engine(SourceTable(config), ProgramFolder(home.path(), home.path()), prompts);
-    engine.options().sourceEnabled.fill(false);
-    engine.options().sourceEnabled[kLrclibSource] = true;
+    const std::unique_ptr<SearchEngine> searching =
+        lrclibOnlyEngine(sites, lrclib, home.path(), prompts);
+    SearchEngine &engine = *searching;
 
     FakeMprisPlayer player(QStringLiteral("vlc"), QStringLiteral("Paused"),
                            FakeMprisPlayer::song({"Some Band"}, "Hello", "First", 201'400'000));

@@ -10,6 +10,7 @@
 #include "support/fakemprisplayer.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
+#include "support/lrclibengine.h"
 #include "support/qtprinters.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
@@ -21,8 +22,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPaintEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -55,23 +54,6 @@ const QByteArray kSynced =
     "[00:05.00]Windows full of rain\n"
     "[00:07.00]<00:07.00>Nobody <00:07.40>to <00:07.80>call\n";
 
-QByteArray track(const QByteArray &synced, const QString &lyricsfile = {})
-{
-    QJsonObject track{
-        {QStringLiteral("id"), 7},
-        {QStringLiteral("trackName"), QStringLiteral("Hello")},
-        {QStringLiteral("artistName"), QStringLiteral("Some Band")},
-        {QStringLiteral("albumName"), QStringLiteral("First")},
-        {QStringLiteral("duration"), 201.4},
-        {QStringLiteral("instrumental"), false},
-        {QStringLiteral("plainLyrics"), QStringLiteral("Morning comes in grey")},
-        {QStringLiteral("syncedLyrics"), QString::fromUtf8(synced)},
-    };
-    if (!lyricsfile.isEmpty())
-        track.insert(QStringLiteral("lyricsfile"), lyricsfile);
-    return QJsonDocument(track).toJson(QJsonDocument::Compact);
-}
-
 // Paints of a widget, each with the line sung when it came.
 class PaintLog final : public QObject {
 public:
@@ -102,15 +84,9 @@ protected:
         MELVANE_REQUIRE_PRIVATE_BUS();
         ASSERT_TRUE(sites.listen("HTTP/1.0 200 OK\r\n\r\nx"));
         ASSERT_TRUE(lrclib.listen());
-        lrclib.answerEverything(FakeLrclib::reply(200, track(kSynced)));
-        DeploymentConfig config = sites.config();
-        config.lrclibEnabled = true;
-        config.lrclibBase = lrclib.base();
-        engine = std::make_unique<SearchEngine>(SourceTable(config),
-                                                ProgramFolder(home.path(), home.path()), prompts);
+        lrclib.answerEverything(FakeLrclib::reply(200, helloTrack(QString::fromUtf8(kSynced))));
+        engine = lrclibOnlyEngine(sites, lrclib, home.path(), prompts);
         engine->setTimings({1, 3000, 3000});
-        engine->options().sourceEnabled.fill(false);
-        engine->options().sourceEnabled[kLrclibSource] = true;
 
         player = std::make_unique<FakeMprisPlayer>(
             QStringLiteral("vlc"), QStringLiteral("Paused"),
@@ -373,7 +349,10 @@ TEST_F(KaraokeTest, SavedLyricsKeepTheirWordsAndTranslationsAndTextHasNone)
                        "  - text: 'A line without words'\n"
                        "    start_ms: 3000\n");
     lrclib.answerEverything(FakeLrclib::reply(
-        200, track("[00:01.00]When the night\n[00:03.00]A line without words\n", lyricsfile)));
+        200,
+        helloTrack(QStringLiteral("[00:01.00]When the night\n[00:03.00]A line without words\n"),
+                   QStringLiteral("Morning comes in grey"),
+                   {{QStringLiteral("lyricsfile"), lyricsfile}})));
     search();
     prompts.saveAnswers = {lrc};
     window->saveLyrics();

@@ -7,6 +7,7 @@
 #include "support/fakemprisplayer.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
+#include "support/lrclibengine.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/songfiles.h"
 #include "support/testenv.h"
@@ -86,21 +87,6 @@ const QByteArray kSynced = "[00:00.00]Morning comes in grey\n"
                            "[03:10.00]Hello\n"
                            "[03:15.00]Goodbye\n";
 
-QByteArray lrclibTrack()
-{
-    const QJsonObject track{
-        {QStringLiteral("id"), 7},
-        {QStringLiteral("trackName"), QStringLiteral("Hello")},
-        {QStringLiteral("artistName"), QStringLiteral("Some Band")},
-        {QStringLiteral("albumName"), QStringLiteral("First")},
-        {QStringLiteral("duration"), 201.4},
-        {QStringLiteral("instrumental"), false},
-        {QStringLiteral("plainLyrics"), QStringLiteral("Morning comes in grey")},
-        {QStringLiteral("syncedLyrics"), QString::fromUtf8(kSynced)},
-    };
-    return QJsonDocument(track).toJson(QJsonDocument::Compact);
-}
-
 // The lyrics window on a real X server, its LRCLIB a fake on loopback, following a fake MPRIS
 // player on the private bus that plays the song from a file.
 class SyncedLyricsTest : public ::testing::Test {
@@ -110,15 +96,9 @@ protected:
         MELVANE_REQUIRE_PRIVATE_BUS();
         ASSERT_TRUE(sites.listen("HTTP/1.0 200 OK\r\n\r\nx"));
         ASSERT_TRUE(lrclib.listen());
-        lrclib.answerEverything(FakeLrclib::reply(200, lrclibTrack()));
-        DeploymentConfig config = sites.config();
-        config.lrclibEnabled = true;
-        config.lrclibBase = lrclib.base();
-        engine = std::make_unique<SearchEngine>(SourceTable(config),
-                                                ProgramFolder(home.path(), home.path()), prompts);
+        lrclib.answerEverything(FakeLrclib::reply(200, helloTrack(QString::fromUtf8(kSynced))));
+        engine = lrclibOnlyEngine(sites, lrclib, home.path(), prompts);
         engine->setTimings({1, 3000, 3000});
-        engine->options().sourceEnabled.fill(false);
-        engine->options().sourceEnabled[kLrclibSource] = true;
 
         ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("music")));
         songFile = home.filePath(QStringLiteral("music/Some Band - Hello.flac"));
@@ -577,7 +557,7 @@ TEST_F(SyncedLyricsTest, AnOffsetPastAnHourIsHeldToAnHour)
 {
     ASSERT_TRUE(waitUntil([this] { return window->follow().isFollowing(); }, kWaitMs));
     QFile::remove(engine->cacheFilePath());
-    QJsonObject track = QJsonDocument::fromJson(lrclibTrack()).object();
+    QJsonObject track = QJsonDocument::fromJson(helloTrack(QString::fromUtf8(kSynced))).object();
     track.insert(QStringLiteral("syncedLyrics"),
                  QStringLiteral("[offset:-9223372036854775808]\n") + QString::fromUtf8(kSynced));
     lrclib.answerEverything(

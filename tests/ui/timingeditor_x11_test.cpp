@@ -7,6 +7,7 @@
 #include "support/fakemprisplayer.h"
 #include "support/fivesites.h"
 #include "support/fixtures.h"
+#include "support/lrclibengine.h"
 #include "support/qtprinters.h"
 #include "support/scriptedwindowprompts.h"
 #include "support/testenv.h"
@@ -16,8 +17,6 @@
 #include "ui/timingeditor.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -391,26 +390,10 @@ protected:
             return;
         ASSERT_TRUE(sites.listen("HTTP/1.0 200 OK\r\n\r\nx"));
         ASSERT_TRUE(search.listen());
-        const QJsonObject track{
-            {QStringLiteral("id"), 7},
-            {QStringLiteral("trackName"), QStringLiteral("Hello")},
-            {QStringLiteral("artistName"), QStringLiteral("Some Band")},
-            {QStringLiteral("albumName"), QStringLiteral("First")},
-            {QStringLiteral("duration"), 201.4},
-            {QStringLiteral("instrumental"), false},
-            {QStringLiteral("plainLyrics"), QString(kLyrics).replace(u'\r', QString())},
-            {QStringLiteral("syncedLyrics"), QJsonValue::Null},
-        };
         search.answerEverything(
-            FakeLrclib::reply(200, QJsonDocument(track).toJson(QJsonDocument::Compact)));
-        DeploymentConfig config = sites.config();
-        config.lrclibEnabled = true;
-        config.lrclibBase = search.base();
-        engine = std::make_unique<SearchEngine>(SourceTable(config),
-                                                ProgramFolder(home.path(), home.path()), prompts);
+            FakeLrclib::reply(200, helloTrack({}, QString(kLyrics).replace(u'\r', QString()))));
+        engine = lrclibOnlyEngine(sites, search, home.path(), prompts);
         engine->setTimings({1, 3000, 3000});
-        engine->options().sourceEnabled.fill(false);
-        engine->options().sourceEnabled[kLrclibSource] = true;
         window = std::make_unique<LyricsWindow>(*engine, prompts, QFont(), QCursor());
         window->setMprisFollower(follower.get());
         window->show();
