@@ -260,6 +260,7 @@ LrclibQuery::~LrclibQuery()
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
+        m_reply->deleteLater();
     }
 }
 
@@ -284,7 +285,6 @@ void LrclibQuery::ask(const QUrl &address)
                          QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(m_request.inactivityMs);
     m_reply = m_network.get(request);
-    m_reply->setParent(this);
     // Qt reads ahead of the program without a bound: a huge reply would be held in memory whole
     // before it could be refused.
     m_reply->setReadBufferSize(kReadAheadBytes);

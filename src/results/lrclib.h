@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -136,7 +137,9 @@ private:
     Request m_request;
     QString m_tidiedArtist;
     QString m_tidiedSong;
-    QNetworkReply *m_reply = nullptr;
+    // The reply stays the manager's: a manager that goes first takes its replies with it, and
+    // m_reply is then null rather than a reply whose manager is gone.
+    QPointer<QNetworkReply> m_reply;
     QTimer *m_retryTimer = nullptr;
     QTimer *m_limitTimer = nullptr;
     QUrl m_address;

@@ -356,7 +356,6 @@ void PublishJob::post(const QUrl &address, const QByteArray &body, const QByteAr
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_request.inactivityMs);
     m_reply = m_network.post(request, body);
-    m_reply->setParent(this);
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         m_body += m_reply->readAll();
         if (m_body.size() > kMaxReplyBytes) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -200,7 +201,9 @@ private:
     QNetworkAccessManager &m_network;
     Request m_request;
     Phase m_phase = Phase::Idle;
-    QNetworkReply *m_reply = nullptr;
+    // The reply stays the manager's: a manager that goes first takes its replies with it, and
+    // m_reply is then null rather than a reply whose manager is gone.
+    QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     bool m_tooLarge = false;
     QTimer *m_slice = nullptr;

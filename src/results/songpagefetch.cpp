@@ -47,7 +47,6 @@ SongPageFetch::SongPageFetch(QNetworkAccessManager &network, const QString &addr
     // Pages come as they are: a body in an encoding we did not ask for cannot be read.
     request.setRawHeader("Accept-Encoding", "identity");
     m_reply = network.get(request);
-    m_reply->setParent(this);
     connect(m_reply, &QNetworkReply::redirected, this, [this, url](const QUrl &target) {
         if (sameSite(url, target)) {
             Q_EMIT m_reply->redirectAllowed();
@@ -72,6 +71,7 @@ SongPageFetch::~SongPageFetch()
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
+        m_reply->deleteLater();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -37,7 +38,9 @@ private:
     void onReplyFinished();
     void end(const std::optional<QString> &page, const QString &failure);
 
-    QNetworkReply *m_reply = nullptr;
+    // The reply stays the manager's: a manager that goes first takes its replies with it, and
+    // m_reply is then null rather than a reply whose manager is gone.
+    QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     QString m_failure;
     bool m_finished = false;

@@ -1,15 +1,21 @@
 #include "model/searchresult.h"
 #include "player/mpristrack.h"
 #include "results/lrclib.h"
+#include "results/lrclibpublish.h"
+#include "results/songpagefetch.h"
 
 #include "support/fakelrclib.h"
 #include "support/qtprinters.h"
 #include "support/testenv.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace melvane;
 using namespace melvane::test;
@@ -234,6 +240,55 @@ TEST(LrclibQueryLimits, AReplyThatDripsOrIsTooLongIsGivenUp)
         EXPECT_EQ(result.end, LrclibResult::End::Failed);
         EXPECT_EQ(result.failure, QString::fromLatin1(c.reason));
         fake.site().closeAll();
+    }
+}
+
+// Whatever owns a request may lose its network manager first, as a window's children go in the
+// order they were made: a request still waiting for its answer then goes without a crash.
+TEST(NetworkRequests, ARequestOutlivingItsManagerGoesQuietly)
+{
+    FakeLrclib fake;
+    ASSERT_TRUE(fake.listen());
+    fake.answerEverything(FakeLrclib::reply(200, "[]").heldBack());
+    const QUrl base = fake.base();
+    struct Case {
+        const char *name;
+        std::function<void(QNetworkAccessManager &, QObject *)> ask;
+    };
+    const Case cases[] = {
+        {"an LRCLIB query",
+         [&](QNetworkAccessManager &network, QObject *owner) {
+             LrclibQuery::Request request;
+             request.base = base;
+             request.artist = QStringLiteral("a");
+             request.song = QStringLiteral("b");
+             request.userAgent = QStringLiteral("Melvane/test");
+             new LrclibQuery(network, request, owner);
+         }},
+        {"a song page",
+         [&](QNetworkAccessManager &network, QObject *owner) {
+             new SongPageFetch(network, base.toString() + QStringLiteral("/page"), 5000, owner);
+         }},
+        {"a publishing",
+         [&](QNetworkAccessManager &network, QObject *owner) {
+             PublishJob::Request request;
+             request.base = base;
+             request.lyrics.trackName = QStringLiteral("b");
+             request.lyrics.artistName = QStringLiteral("a");
+             request.lyrics.durationSeconds = 1;
+             request.lyrics.plainLyrics = QStringLiteral("x");
+             (new PublishJob(network, request, owner))->start();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_unique<QObject>();
+        auto *network = new QNetworkAccessManager(owner.get());
+        const int heldBefore = fake.site().heldCount();
+        c.ask(*network, owner.get());
+        ASSERT_TRUE(waitUntil([&] { return fake.site().heldCount() > heldBefore; }, 5000));
+        owner.reset();
+        QCoreApplication::processEvents();
     }
 }
 
