@@ -85,7 +85,8 @@ bool saveMusicFolder(QWidget *parent, const QString &folder)
     if (!dialog.start(nullptr))
         return false;
     dialog.show();
-    if (!QTest::qWaitFor([&] { return fake.site().heldCount() == 4; }, 10000))
+    // One request at a time, as the run asks by default.
+    if (!QTest::qWaitFor([&] { return fake.site().heldCount() == 1; }, 10000))
         return false;
     bool ok = save(&dialog, folder, "library-progress");
     QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
