@@ -38,13 +38,6 @@ using namespace melvane::test;
 
 namespace {
 
-QString g_folder;
-
-bool shoot(const char *name)
-{
-    return takeScreenPicture(g_folder, name);
-}
-
 struct Desk {
     explicit Desk(const std::function<void(DeploymentConfig &)> &configure = {})
     {
@@ -91,7 +84,7 @@ int main(int argc, char **argv)
 {
     prepareEnvironment();
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    takeScreenFolder(argc, argv);
     bool ok = true;
 
     {

@@ -30,19 +30,6 @@ using namespace melvane::test;
 
 namespace {
 
-QString g_folder;
-
-bool shoot(const char *name)
-{
-    return takeScreenPicture(g_folder, name);
-}
-
-bool fail(const char *why)
-{
-    std::printf("%s\n", why);
-    return false;
-}
-
 CatalogueTrack copperWire()
 {
     CatalogueTrack track;
@@ -153,7 +140,7 @@ int main(int argc, char **argv)
 {
     prepareEnvironment();
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    takeScreenFolder(argc, argv);
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return fail("no session bus: run scripts/first-run-screenshots.sh") ? 0 : 1;
     const bool first = firstRun();

@@ -2,22 +2,12 @@
 // lyrics on the desktop below: the whole screen saved with a line half sung, with a line and its
 // translation under it, and with the status after Shift+Alt+Right. Needs the private session
 // bus: run by scripts/karaoke-screenshots.sh.
+#include "followingscene.h"
 #include "player/lrc.h"
-#include "player/mprisfollower.h"
-#include "screenpicture.h"
-#include "search/searchengine.h"
-#include "support/fakelrclib.h"
-#include "support/fakemprisplayer.h"
-#include "support/fivesites.h"
-#include "support/lrclibengine.h"
-#include "support/scriptedwindowprompts.h"
-#include "support/testenv.h"
 #include "ui/desktopline.h"
 #include "ui/lyricsfollow.h"
-#include "ui/lyricswindow.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -70,47 +60,15 @@ QByteArray lrclibTrack()
     return helloTrack(synced);
 }
 
-QString g_folder;
-
-bool shoot(const char *name)
-{
-    return takeScreenPicture(g_folder, name);
-}
-
-bool fail(const char *why)
-{
-    std::printf("%s\n", why);
-    return false;
-}
-
 bool run()
 {
-    if (const QString why = privateBusMissing(); !why.isEmpty())
-        return fail(qPrintable(why));
-    QTemporaryDir home;
-    ScriptedWindowPrompts prompts;
-    FiveSites sites;
-    FakeLrclib lrclib;
-    if (!sites.listen("HTTP/1.0 200 OK\r\n\r\nx") || !lrclib.listen())
-        return fail("cannot listen on 127.0.0.1");
-    lrclib.answerEverything(FakeLrclib::reply(200, lrclibTrack()));
-    const std::unique_ptr<SearchEngine> searching =
-        lrclibOnlyEngine(sites, lrclib, home.path(), prompts);
-    SearchEngine &engine = *searching;
-
     // Line 2 from 9 s, its words 450 ms apart: at 9.6 s two of its four are sung.
-    FakeMprisPlayer player(QStringLiteral("vlc"), QStringLiteral("Paused"),
-                           FakeMprisPlayer::song({"Some Band"}, "Hello", "First", 201'400'000));
-    player.setPosition(9'600'000);
-    MprisFollower follower(MprisFollower::sessionBusIfAny());
-    follower.start();
-    if (!waitUntil([&] { return follower.followed() != nullptr; }, 5000))
-        return fail("the player was not followed");
-
-    LyricsWindow window(engine, prompts, QFont(), QCursor());
-    window.setMprisFollower(&follower);
-    window.move(20, 20);
-    window.show();
+    FollowingScene scene;
+    if (!scene.set(lrclibTrack(), 9'600'000))
+        return false;
+    SearchEngine &engine = *scene.engine;
+    FakeMprisPlayer &player = *scene.player;
+    LyricsWindow &window = *scene.window;
     DesktopLine desktop(window.following());
     DesktopLineLook look = desktop.look();
     look.hideWhenIdle = false;
@@ -146,6 +104,6 @@ int main(int argc, char **argv)
 {
     prepareEnvironment();
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    takeScreenFolder(argc, argv);
     return run() ? 0 : 1;
 }

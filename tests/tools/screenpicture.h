@@ -27,4 +27,30 @@ inline bool takeScreenPicture(const QString &folder, const char *name)
     return code == 0;
 }
 
+// Where a screen tool saves its pictures: the folder its command line names, else here.
+inline QString &screenFolder()
+{
+    static QString folder = QStringLiteral(".");
+    return folder;
+}
+
+inline void takeScreenFolder(int argc, char **argv)
+{
+    if (argc > 1)
+        screenFolder() = QString::fromLocal8Bit(argv[1]);
+}
+
+// The whole screen, saved in the tool's folder as name.png.
+inline bool shoot(const char *name)
+{
+    return takeScreenPicture(screenFolder(), name);
+}
+
+// Says why the tool's scene could not be drawn; false.
+inline bool fail(const char *why)
+{
+    std::printf("%s\n", why);
+    return false;
+}
+
 } // namespace melvane::test
